@@ -1,0 +1,19 @@
+// Banker's rounding that does not depend on the FPU rounding mode.
+#include "platform/basics/round.h"
+
+#include <cmath>
+
+#include "platform/basics/exceptions.h"
+
+std::int32_t Round(double x) {
+  if (!std::isfinite(x)) throw EInvalidOp();
+  // floor is exact in every rounding mode, and so is x - floor(x) for any
+  // finite double (the difference is representable), so no step depends on
+  // the current mode.
+  const double below = std::floor(x);
+  const double fraction = x - below;
+  double result = below;
+  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0)) result = below + 1.0;
+  if (result < -2147483648.0 || result > 2147483647.0) throw EInvalidOp();
+  return static_cast<std::int32_t>(result);
+}

@@ -1,0 +1,31 @@
+// TBitmap: one picture held as 32-bit 0x00RRGGBB pixels, top row first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TBitmap {
+ public:
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Empty() const { return width_ == 0 || height_ == 0; }
+
+  // Row y (0 = top) of Width() pixels, each 0x00RRGGBB.
+  const std::uint32_t* ScanLine(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  std::uint32_t* ScanLine(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+
+  // Makes a black picture of the given size (0 x 0 makes it empty).
+  // Raises EOutOfMemory when it cannot be allocated.
+  void SetSize(int width, int height);
+
+  // Reads a whole Windows BMP file. On any error the picture is left as it
+  // was and EFOpenError, EReadError, EInvalidGraphic or EOutOfMemory is raised.
+  // A zero-byte file gives an empty picture.
+  void LoadFromFile(const std::string& fileName);
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint32_t> pixels_;
+};

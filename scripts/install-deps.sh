@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that danse needs. Does nothing when all are there.
+#   scripts/install-deps.sh [run|test]   (default: test, which is everything)
+set -euo pipefail
+
+run_packages=(
+  cmake ninja-build g++ pkg-config
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core libx11-dev
+  libgtest-dev libbenchmark-dev libstb-dev libpixman-1-dev
+)
+test_packages=(
+  python3 python3-pil clang libclang-rt-14-dev
+  xvfb xdotool x11-utils imagemagick openbox
+  g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine
+)
+
+packages=("${run_packages[@]}")
+case "${1:-test}" in
+  run) ;;
+  test) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if ! command -v apt-get >/dev/null; then
+  echo "danse builds on Debian 12 (or a relative with apt-get). Please install these packages" >&2
+  echo "with your system's package manager, then run this command again:" >&2
+  echo "  ${missing[*]}" >&2
+  exit 1
+fi
+
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
