@@ -11,7 +11,11 @@ ctest --preset release -j "$(nproc)"
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw
 (
+  source scripts/xvfb.sh
   source scripts/wine-env.sh
+  XvfbStart  # first: Wine's desktop binds to the display it meets first
+  trap 'WineEnvStop; XvfbStop' EXIT
   WineEnvStart
+  WineEnvNoWindowManager  # none runs on this display
   ctest --preset mingw -j "$(nproc)"
 )

@@ -1,6 +1,7 @@
 # A fresh, throw-away Wine prefix for one run of the Windows tests. Source it, then:
 #   WineEnvStart          makes the prefix and starts its wineserver
-#   WineEnvStop           ends that wineserver and removes the prefix (also on EXIT)
+#   WineEnvNoWindowManager  lets Wine frame and place its windows itself
+#   WineEnvStop           ends that wineserver and removes the prefix (call it from an EXIT trap)
 # Needs bash. Touches no other Wine prefix and no process it did not start.
 
 WineEnvStart() {
@@ -10,16 +11,16 @@ WineEnvStart() {
   # Silence, and no debugger dialog: a crash must end the program with a failing status.
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
-  trap WineEnvStop EXIT
 
   # A persistent server, started before wineboot, so each program start costs
   # milliseconds rather than a server start and shutdown.
   mkdir -p "$WINEPREFIX"
   wineserver -f -p &
   WINE_ENV_SERVER_PID=$!
-  # No display while the prefix is made: wineboot then shows no window.
+  # Wine's desktop process binds to the display it first meets: give it the
+  # run's display (set DISPLAY before this) and use no other in this prefix.
   local log="$WINE_ENV_DIR/wineboot.log"
-  if ! env -u DISPLAY wineboot --init >"$log" 2>&1; then
+  if ! wineboot --init >"$log" 2>&1; then
     cat "$log" >&2
     return 1
   fi
@@ -32,13 +33,16 @@ WineEnvStart() {
   for font in /usr/share/wine/fonts/*; do ln -sf "$font" "$fonts/"; done
 }
 
-# With no window manager, Wine's own frame keeps the outer geometry the platform's.
-WineEnvUndecorated() {
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null
+# With no window manager, Wine draws the frames itself, so the outer geometry
+# is the platform's, and places its windows itself rather than waiting (2 s a
+# window) for a manager that never answers.
+WineEnvNoWindowManager() {
+  local key='HKCU\Software\Wine\X11 Driver'
+  wine reg add "$key" /v Decorated /t REG_SZ /d N /f >/dev/null
+  wine reg add "$key" /v Managed /t REG_SZ /d N /f >/dev/null
 }
 
 WineEnvStop() {
-  trap - EXIT
   if [ -n "${WINE_ENV_SERVER_PID:-}" ]; then
     wineserver -k || true
     wait "$WINE_ENV_SERVER_PID" 2>/dev/null || true

@@ -1,0 +1,63 @@
+// TWin32Backend: the forms layer's backend over user32 and gdi32.
+#include "platform/win32/windows_api.h"
+
+#include <vector>
+
+#include "platform/forms/backend.h"
+#include "platform/win32/text.h"
+#include "platform/win32/window.h"
+
+namespace {
+
+// Keyboard messages go through IsDialogMessage so that Enter and Space press
+// the focused button, as in a dialog box.
+void Dispatch(MSG& message) {
+  const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  if (root && IsDialogMessageW(root, &message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+class TWin32Backend : public TBackend {
+ public:
+  std::unique_ptr<TBackendWindow> OpenWindow(const TWindowParams& params) override {
+    return std::make_unique<TWin32Window>(params);
+  }
+
+  void Run(TBackendWindow& mainWindow) override {
+    const auto& window = static_cast<const TWin32Window&>(mainWindow);
+    MSG message{};
+    while (!window.Closed() && GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
+  }
+
+  void ProcessEvents() override {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        // Left for the loop that waits for it.
+        PostQuitMessage(static_cast<int>(message.wParam));
+        return;
+      }
+      Dispatch(message);
+    }
+  }
+
+  void ShowErrorBox(TBackendWindow* owner, const std::string& title, const std::string& text) override {
+    const HWND ownerWindow = owner ? static_cast<TWin32Window*>(owner)->Handle() : nullptr;
+    MessageBoxW(ownerWindow, Utf8ToUtf16(text).c_str(), Utf8ToUtf16(title).c_str(), MB_ICONERROR | MB_OK);
+  }
+
+  std::string ExecutablePath() override {
+    std::vector<wchar_t> path(MAX_PATH);
+    for (;;) {
+      const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+      // A full buffer may mean a cut-off path: try again with more room.
+      if (length < path.size()) return Utf16ToUtf8(std::wstring(path.data(), length));
+      path.resize(path.size() * 2);
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TBackend> CreateBackend() { return std::make_unique<TWin32Backend>(); }

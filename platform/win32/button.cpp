@@ -1,0 +1,45 @@
+#include "platform/win32/button.h"
+
+#include "platform/basics/exceptions.h"
+#include "platform/win32/text.h"
+#include "platform/win32/window.h"
+
+namespace {
+
+// TFontStyles bits, in the library's order.
+constexpr unsigned StyleBold = 1U << 0U;
+constexpr unsigned StyleItalic = 1U << 1U;
+constexpr unsigned StyleUnderline = 1U << 2U;
+constexpr unsigned StyleStrikeOut = 1U << 3U;
+
+TFontHandle MakeFont(const TFont& font) {
+  const std::wstring name = Utf8ToUtf16(font.Name);
+  return TFontHandle(CreateFontW(font.Height, 0, 0, 0, (font.Style & StyleBold) ? FW_BOLD : FW_NORMAL,
+                                 (font.Style & StyleItalic) != 0, (font.Style & StyleUnderline) != 0,
+                                 (font.Style & StyleStrikeOut) != 0, font.Charset, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name.c_str()));
+}
+
+}  // namespace
+
+TWin32Button::TWin32Button(TWin32Window& parent, int id, const TButtonParams& params)
+    : parent_(parent), id_(id), onClick_(params.OnClick), font_(MakeFont(params.Font)) {
+  const TRect& b = params.Bounds;
+  const std::wstring caption = Utf8ToUtf16(params.Caption);
+  // The id doubles as the menu slot of a child window, hence the cast.
+  window_.reset(CreateWindowExW(0, L"BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                                b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top, parent.Handle(),
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+                                nullptr));
+  if (!window_) throw Exception("CreateWindowExW(BUTTON) failed");
+  if (font_) SendMessageW(window_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  parent_.AddControl(id_, *this);
+}
+
+TWin32Button::~TWin32Button() { parent_.RemoveControl(id_, *this); }
+
+void TWin32Button::SetFocus() { parent_.SetFocusControl(window_.get()); }
+
+void TWin32Button::Click() const {
+  if (onClick_) onClick_();
+}

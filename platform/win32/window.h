@@ -1,0 +1,55 @@
+// TWin32Window: a top-level window whose client area is a DIB section the
+// canvas draws into; paints its background, owns its buttons' dispatch.
+#pragma once
+
+#include "platform/win32/windows_api.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/forms/backend.h"
+#include "platform/win32/dib_surface.h"
+#include "platform/win32/handles.h"
+
+class TWin32Button;
+
+class TWin32Window : public TBackendWindow {
+ public:
+  explicit TWin32Window(const TWindowParams& params);
+  ~TWin32Window() override;
+  TWin32Window(const TWin32Window&) = delete;
+  TWin32Window& operator=(const TWin32Window&) = delete;
+
+  std::unique_ptr<TBackendButton> AddButton(const TButtonParams& params) override;
+  void Show() override;
+  TSurface ClientSurface() override;
+  void Present(const TRect& rect) override;
+
+  HWND Handle() const { return window_.get(); }
+  // True once the user (or anyone) has destroyed the native window.
+  bool Closed() const { return closed_; }
+
+ private:
+  friend class TWin32Button;
+  void AddControl(int id, TWin32Button& button);
+  void RemoveControl(int id, const TWin32Button& button);
+  // The child that takes the focus whenever this window gets it.
+  void SetFocusControl(HWND control);
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void Paint();
+  void FitSurface();
+
+  std::uint32_t background_;
+  std::function<void(const TSurface&)> onSurfaceChanged_;
+  std::unique_ptr<TDibSurface> dib_;
+  std::map<int, TWin32Button*> controls_;
+  int nextControlId_ = IDOK;  // the first button answers Enter even without a focus
+  HWND focusControl_ = nullptr;
+  bool closed_ = false;
+  TIconHandle icon_;
+  TWindowHandle window_;  // last: destroyed first, while the rest still answers its messages
+};

@@ -1,0 +1,245 @@
+// The Win32 backend against the real user32 and gdi32 (under Wine in CI): the
+// window's frame, the native button, clicks and keys, drawing, repaint, the error box.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/forms/backend.h"
+#include "platform/win32/text.h"
+#include "platform/win32/window.h"
+
+namespace {
+
+constexpr std::uint32_t Red = 0x00FF0000;
+
+TWindowParams FormLayout() {
+  TWindowParams params;
+  params.Left = 192;
+  params.Top = 107;
+  params.Width = 696;
+  params.Height = 480;
+  params.Caption = "Vue";
+  params.Color = clHighlightText;
+  return params;
+}
+
+std::uint32_t Background() {
+  const COLORREF c = GetSysColor(COLOR_HIGHLIGHTTEXT);
+  return (std::uint32_t{GetRValue(c)} << 16) | (std::uint32_t{GetGValue(c)} << 8) | GetBValue(c);
+}
+
+// What the screen shows at a client point, as 0x00RRGGBB.
+std::uint32_t ScreenPixel(HWND window, int x, int y) {
+  POINT at{x, y};
+  ClientToScreen(window, &at);
+  const HDC screen = GetDC(nullptr);
+  const COLORREF c = GetPixel(screen, at.x, at.y);
+  ReleaseDC(nullptr, screen);
+  return (std::uint32_t{GetRValue(c)} << 16) | (std::uint32_t{GetGValue(c)} << 8) | GetBValue(c);
+}
+
+std::wstring WindowText(HWND window) {
+  wchar_t text[256] = {};
+  GetWindowTextW(window, text, 256);
+  return text;
+}
+
+class Win32Backend : public testing::Test {
+ protected:
+  void SetUp() override {
+    params_ = FormLayout();
+    params_.OnSurfaceChanged = [this](const TSurface& surface) { lastSurface_ = surface; ++surfaceChanges_; };
+    window_ = backend_->OpenWindow(params_);
+    TButtonParams button;
+    button.Bounds = {16, 8, 16 + 97, 8 + 33};
+    button.Caption = "Danses";
+    button.OnClick = [this] { ++clicks_; };
+    button_ = window_->AddButton(button);
+    button_->SetFocus();
+    window_->Show();
+    backend_->ProcessEvents();
+  }
+
+  HWND Window() const { return static_cast<TWin32Window&>(*window_).Handle(); }
+  HWND Button() const { return FindWindowExW(Window(), nullptr, L"Button", nullptr); }
+
+  std::unique_ptr<TBackend> backend_ = CreateBackend();
+  TWindowParams params_;
+  TSurface lastSurface_;
+  int surfaceChanges_ = 0;
+  int clicks_ = 0;
+  std::unique_ptr<TBackendWindow> window_;
+  std::unique_ptr<TBackendButton> button_;
+};
+
+TEST_F(Win32Backend, WindowHasTheOuterFrameCaptionStyleAndABackgroundSurface) {
+  RECT outer{};
+  GetWindowRect(Window(), &outer);
+  EXPECT_EQ(outer.left, 192);
+  EXPECT_EQ(outer.top, 107);
+  EXPECT_EQ(outer.right - outer.left, 696);
+  EXPECT_EQ(outer.bottom - outer.top, 480);
+  EXPECT_EQ(WindowText(Window()), L"Vue");
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(Window(), GWL_STYLE));
+  EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, DWORD{WS_OVERLAPPEDWINDOW});
+  EXPECT_TRUE(style & WS_CLIPCHILDREN);
+  EXPECT_TRUE(IsWindowVisible(Window()));
+
+  RECT client{};
+  GetClientRect(Window(), &client);
+  const TSurface surface = window_->ClientSurface();
+  ASSERT_NE(surface.Pixels, nullptr);
+  EXPECT_EQ(surface.Width, client.right);
+  EXPECT_EQ(surface.Height, client.bottom);
+  EXPECT_LT(surface.Width, 696);
+  EXPECT_LT(surface.Height, 480);
+  for (int y : {0, surface.Height / 2, surface.Height - 1})
+    for (int x : {0, surface.Width / 2, surface.Width - 1}) EXPECT_EQ(surface.Row(y)[x], Background()) << x << "," << y;
+  EXPECT_EQ(ScreenPixel(Window(), 300, 300), Background());
+}
+
+TEST_F(Win32Backend, ButtonIsANativeDefaultPushButtonWithItsFontAndTheFocus) {
+  const HWND button = Button();
+  ASSERT_NE(button, nullptr);
+  RECT bounds{};
+  GetWindowRect(button, &bounds);
+  MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&bounds), 2);
+  EXPECT_EQ(bounds.left, 16);
+  EXPECT_EQ(bounds.top, 8);
+  EXPECT_EQ(bounds.right - bounds.left, 97);
+  EXPECT_EQ(bounds.bottom - bounds.top, 33);
+  EXPECT_EQ(WindowText(button), L"Danses");
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(button, GWL_STYLE));
+  EXPECT_EQ(style & BS_TYPEMASK, DWORD{BS_DEFPUSHBUTTON});
+  EXPECT_TRUE(style & WS_TABSTOP);
+
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr);
+  LOGFONTW face{};
+  ASSERT_NE(GetObjectW(font, sizeof(face), &face), 0);
+  EXPECT_EQ(face.lfHeight, -11);
+  EXPECT_STREQ(face.lfFaceName, L"MS Sans Serif");
+  EXPECT_EQ(face.lfWeight, FW_NORMAL);
+
+  EXPECT_EQ(GetFocus(), button);
+  // Focus given back to the main window goes on to the button.
+  SetFocus(Window());
+  EXPECT_EQ(GetFocus(), button);
+}
+
+TEST_F(Win32Backend, MouseEnterAndSpaceClickTheButtonOnceAndOtherKeysDoNot) {
+  const HWND button = Button();
+  const LPARAM centre = MAKELPARAM(48, 16);
+  struct Input {
+    const char* what;
+    std::initializer_list<MSG> messages;
+    int clicks;
+  };
+  const Input inputs[] = {
+      {"mouse press and release", {{button, WM_LBUTTONDOWN, MK_LBUTTON, centre, 0, {}}, {button, WM_LBUTTONUP, 0, centre, 0, {}}}, 1},
+      {"mouse released outside", {{button, WM_LBUTTONDOWN, MK_LBUTTON, centre, 0, {}}, {button, WM_LBUTTONUP, 0, MAKELPARAM(200, 200), 0, {}}}, 0},
+      {"Enter", {{button, WM_KEYDOWN, VK_RETURN, 1, 0, {}}}, 1},
+      {"Space", {{button, WM_KEYDOWN, VK_SPACE, 1, 0, {}}, {button, WM_KEYUP, VK_SPACE, 1 | (3 << 30), 0, {}}}, 1},
+      {"A", {{button, WM_KEYDOWN, 'A', 1, 0, {}}, {button, WM_KEYUP, 'A', 1 | (3 << 30), 0, {}}}, 0},
+  };
+  for (const Input& input : inputs) {
+    clicks_ = 0;
+    for (const MSG& m : input.messages) PostMessageW(m.hwnd, m.message, m.wParam, m.lParam);
+    backend_->ProcessEvents();
+    EXPECT_EQ(clicks_, input.clicks) << input.what;
+  }
+}
+
+TEST_F(Win32Backend, PresentShowsTheSurfaceAtOnceButNeverOverTheButtonAndPaintBringsBackTheBackground) {
+  const TSurface surface = window_->ClientSurface();
+  for (int y = 0; y < surface.Height; ++y)
+    for (int x = 0; x < surface.Width; ++x) surface.Row(y)[x] = Red;
+  window_->Present({0, 0, surface.Width, surface.Height});
+  // No event handled in between: the pixels are on screen already.
+  EXPECT_EQ(ScreenPixel(Window(), 5, 5), Red);
+  EXPECT_EQ(ScreenPixel(Window(), 400, 300), Red);
+  EXPECT_NE(ScreenPixel(Window(), 16 + 48, 8 + 3), Red);  // inside the button
+
+  RECT part{0, 0, 200, 200};
+  InvalidateRect(Window(), &part, TRUE);
+  UpdateWindow(Window());
+  backend_->ProcessEvents();  // the loop going idle is what shows a repaint
+  EXPECT_EQ(ScreenPixel(Window(), 5, 150), Background());
+  EXPECT_EQ(surface.Row(150)[5], Background());
+  EXPECT_EQ(ScreenPixel(Window(), 400, 300), Red);  // outside the repainted area
+  EXPECT_EQ(surface.Row(300)[400], Red);
+}
+
+TEST_F(Win32Backend, ResizingMakesANewSurfaceOfTheClientSize) {
+  const int before = surfaceChanges_;
+  SetWindowPos(Window(), nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
+  RECT client{};
+  GetClientRect(Window(), &client);
+  EXPECT_EQ(surfaceChanges_, before + 1);
+  EXPECT_EQ(lastSurface_.Width, client.right);
+  EXPECT_EQ(lastSurface_.Height, client.bottom);
+  EXPECT_EQ(window_->ClientSurface().Pixels, lastSurface_.Pixels);
+  EXPECT_EQ(lastSurface_.Row(client.bottom - 1)[client.right - 1], Background());
+}
+
+TEST_F(Win32Backend, ErrorBoxIsOwnedByTheWindowWithTitleTextAndOneButton) {
+  std::atomic<bool> seen{false};
+  std::wstring title, text;
+  HWND owner = nullptr;
+  int buttons = 0;
+  // The box is modal: look at it from another thread, then press its OK button.
+  std::thread inspector([&] {
+    for (int i = 0; i < 200 && !seen; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      const HWND box = FindWindowW(L"#32770", L"danse");
+      if (!box || !IsWindowVisible(box)) continue;
+      title = WindowText(box);
+      owner = GetWindow(box, GW_OWNER);
+      for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t className[32] = {};
+        GetClassNameW(child, className, 32);
+        if (std::wstring(className) == L"Button") ++buttons;
+        if (std::wstring(className) == L"Static" && !WindowText(child).empty()) text = WindowText(child);
+      }
+      seen = true;
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+  });
+  backend_->ShowErrorBox(window_.get(), "danse", "M\xC3\xA9moire insuffisante.");
+  inspector.join();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(title, L"danse");
+  EXPECT_EQ(text, L"M\u00E9moire insuffisante.");
+  EXPECT_EQ(owner, Window());
+  EXPECT_EQ(buttons, 1);
+}
+
+TEST_F(Win32Backend, RunEndsWhenTheWindowIsClosed) {
+  PostMessageW(Window(), WM_CLOSE, 0, 0);
+  backend_->Run(*window_);
+  EXPECT_FALSE(IsWindow(Window()));
+}
+
+TEST(Win32BackendProcess, ExecutablePathIsTheRunningProgramsFullPath) {
+  const std::string path = CreateBackend()->ExecutablePath();
+  EXPECT_EQ(path.find(":\\"), 1u) << path;
+  EXPECT_TRUE(path.ends_with("win32_backend_test.exe")) << path;
+}
+
+TEST(Win32Text, ConvertsUtf8ToUtf16AndBack) {
+  const std::pair<std::string, std::wstring> cases[] = {
+      {"", L""},
+      {"Vue", L"Vue"},
+      {"Impossible d'ouvrir le fichier caf\xC3\xA9.bmp.", L"Impossible d'ouvrir le fichier caf\u00E9.bmp."},
+      {"\xF0\x9F\x92\x83", L"\U0001F483"},  // outside the BMP: a surrogate pair
+  };
+  for (const auto& [narrow, wide] : cases) {
+    EXPECT_EQ(Utf8ToUtf16(narrow), wide) << narrow;
+    EXPECT_EQ(Utf16ToUtf8(wide), narrow) << narrow;
+  }
+}
+
+}  // namespace
