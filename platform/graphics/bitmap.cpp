@@ -1,0 +1,31 @@
+// TBitmap: sizing and loading of the platform's picture.
+#include "platform/graphics/bitmap.h"
+
+#include <new>
+
+#include "platform/basics/exceptions.h"
+#include "platform/graphics/bmp/bmp_decoder.h"
+#include "platform/graphics/read_file.h"
+
+void TBitmap::SetSize(int width, int height) {
+  width = width > 0 ? width : 0;
+  height = height > 0 ? height : 0;
+  const std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  if (count > SIZE_MAX / sizeof(std::uint32_t)) throw EOutOfMemory();
+  try {
+    pixels_ = std::make_unique<std::uint32_t[]>(count);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
+  width_ = width;
+  height_ = height;
+}
+
+void TBitmap::LoadFromBytes(std::span<const std::uint8_t> bytes) {
+  TBmpPicture picture = DecodeBmp(bytes);  // raises before anything here changes
+  pixels_ = std::move(picture.Pixels);
+  width_ = picture.Width;
+  height_ = picture.Height;
+}
+
+void TBitmap::LoadFromFile(const std::string& fileName) { LoadFromBytes(ReadWholeFile(fileName).Bytes()); }
