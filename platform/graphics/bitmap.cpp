@@ -8,12 +8,11 @@
 #include "platform/graphics/read_file.h"
 
 void TBitmap::SetSize(int width, int height) {
-  width = width > 0 ? width : 0;
-  height = height > 0 ? height : 0;
+  if (width < 0 || height < 0) throw EInvalidGraphic();
   const std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
   if (count > SIZE_MAX / sizeof(std::uint32_t)) throw EOutOfMemory();
   try {
-    pixels_ = std::make_unique<std::uint32_t[]>(count);
+    pixels_ = std::make_unique<std::uint32_t[]>(count);  // a failure leaves the old picture
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
   }

@@ -17,7 +17,8 @@ class TBitmap {
   std::uint32_t* ScanLine(int y) { return pixels_.get() + static_cast<std::size_t>(y) * width_; }
 
   // Makes a black picture of the given size (0 x 0 makes it empty).
-  // Raises EOutOfMemory when it cannot be allocated.
+  // Raises EInvalidGraphic for a negative size and EOutOfMemory when it
+  // cannot be allocated; either leaves the previous picture as it was.
   void SetSize(int width, int height);
 
   // Reads a whole Windows BMP file. On any error the picture is left as it
