@@ -1,0 +1,65 @@
+// Draw and StretchDraw allocate nothing: every global operator new is counted
+// (in this executable only, so other tests are not disturbed).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "platform/graphics/canvas.h"
+#include "tests/test_surface.h"
+
+namespace {
+bool counting = false;
+int allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (counting) ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Counts the allocations that body makes.
+template <typename TBody>
+int AllocationsDuring(TBody body) {
+  allocations = 0;
+  counting = true;
+  body();
+  counting = false;
+  return allocations;
+}
+
+TEST(CanvasAllocation, CounterSeesAllocations) {
+  EXPECT_GT(AllocationsDuring([] { std::vector<int> v(10); }), 0);
+}
+
+TEST(CanvasAllocation, DrawingAllocatesNothing) {
+  TTestSurface surface(2300, 40);
+  TCanvas canvas;
+  canvas.SetSurface(surface.Surface());
+  canvas.SetKeptClear({{100, 10, 180, 30}, {2000, 0, 2100, 40}});
+  int reports = 0;
+  canvas.SetOnChange([&reports](const TRect&) { ++reports; });
+  const TBitmap large = MakePicture(3000, 50);
+  const TBitmap small = MakePicture(7, 5);
+  const TBitmap empty;
+
+  const int count = AllocationsDuring([&] {
+    canvas.Draw(-5, -2, small);
+    canvas.Draw(50, 3, large);
+    canvas.StretchDraw({-30, -20, 2290, 70}, large);  // reduction, several column passes
+    canvas.StretchDraw({0, 0, 2300, 40}, small);      // enlargement with repeated rows
+    canvas.StretchDraw({10, 10, 17, 100}, small);     // same width, taller
+    canvas.StretchDraw({-2147483647 - 1, 0, 2147483647, 40}, small);
+    canvas.StretchDraw({0, 0, 20, 20}, empty);
+  });
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(reports, 6);  // the drawings did run
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+// TCanvas: Draw and StretchDraw against a plain per-pixel reference, clipping
+// to the surface and the kept-clear rectangles, and the change reports.
+#include "platform/graphics/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/test_surface.h"
+
+namespace {
+
+constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+
+struct TExpected {
+  std::vector<std::uint32_t> pixels;  // row by row, surface width per row
+  std::vector<TRect> reports;         // none, or the one bounding box of what changed
+};
+
+bool InAny(const std::vector<TRect>& rects, int x, int y) {
+  for (const TRect& r : rects)
+    if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) return true;
+  return false;
+}
+
+// Which source pixel a destination pixel shows, written from the definition:
+// source index floor((2k + 1) * sourceSize / (2 * destSize)) for destination index k.
+using TSourceOf = std::uint32_t (*)(const TBitmap&, std::int64_t j, std::int64_t i, std::int64_t w, std::int64_t h);
+
+std::uint32_t StretchedSource(const TBitmap& picture, std::int64_t j, std::int64_t i, std::int64_t w, std::int64_t h) {
+  const std::uint64_t sx = (2 * static_cast<std::uint64_t>(j) + 1) * static_cast<std::uint64_t>(picture.Width()) /
+                           (2 * static_cast<std::uint64_t>(w));
+  const std::uint64_t sy = (2 * static_cast<std::uint64_t>(i) + 1) * static_cast<std::uint64_t>(picture.Height()) /
+                           (2 * static_cast<std::uint64_t>(h));
+  return picture.ScanLine(static_cast<int>(sy))[sx];
+}
+
+std::uint32_t UnscaledSource(const TBitmap& picture, std::int64_t j, std::int64_t i, std::int64_t, std::int64_t) {
+  return picture.ScanLine(static_cast<int>(i))[j];
+}
+
+// The surface after drawing into [left, right) x [top, bottom), pixel by pixel.
+TExpected Reference(int surfaceWidth, int surfaceHeight, std::int64_t left, std::int64_t top, std::int64_t right,
+                    std::int64_t bottom, const TBitmap& picture, const std::vector<TRect>& keptClear,
+                    TSourceOf sourceOf) {
+  TExpected e{std::vector<std::uint32_t>(static_cast<std::size_t>(surfaceWidth) * surfaceHeight, Background), {}};
+  TRect box{Max, Max, Min, Min};
+  bool any = false;
+  for (int y = 0; y < surfaceHeight; ++y)
+    for (int x = 0; x < surfaceWidth; ++x) {
+      if (x < left || x >= right || y < top || y >= bottom || InAny(keptClear, x, y) || picture.Empty()) continue;
+      e.pixels[static_cast<std::size_t>(y) * surfaceWidth + x] =
+          sourceOf(picture, x - left, y - top, right - left, bottom - top);
+      any = true;
+      box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1)};
+    }
+  if (any) e.reports.push_back(box);
+  return e;
+}
+
+// A canvas on a guarded test surface that records its change reports.
+class TCanvasFixture {
+ public:
+  TCanvasFixture(int width, int height, std::vector<TRect> keptClear = {}) : surface(width, height) {
+    canvas.SetSurface(surface.Surface());
+    canvas.SetKeptClear(std::move(keptClear));
+    canvas.SetOnChange([this](const TRect& r) { reports.push_back(r); });
+  }
+
+  void Expect(const TExpected& e) {
+    int mismatches = 0;
+    for (int y = 0; y < surface.Height(); ++y)
+      for (int x = 0; x < surface.Width(); ++x) {
+        const std::uint32_t want = e.pixels[static_cast<std::size_t>(y) * surface.Width() + x];
+        if (surface.At(x, y) != want && mismatches++ < 5)
+          ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << surface.At(x, y) << ", want " << want;
+      }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_TRUE(surface.GuardsIntact()) << "wrote outside the surface or into the pitch padding";
+    EXPECT_EQ(reports, e.reports);
+  }
+
+  TTestSurface surface;
+  TCanvas canvas;
+  std::vector<TRect> reports;
+};
+
+struct TStretchCase {
+  std::string name;
+  int pictureWidth;
+  int pictureHeight;
+  TRect rect;
+  std::vector<TRect> keptClear = {};
+  int surfaceWidth = 16;
+  int surfaceHeight = 12;
+};
+
+class StretchDrawTest : public testing::TestWithParam<TStretchCase> {};
+
+TEST_P(StretchDrawTest, MatchesReference) {
+  const TStretchCase& c = GetParam();
+  TCanvasFixture f(c.surfaceWidth, c.surfaceHeight, c.keptClear);
+  const TBitmap picture = MakePicture(c.pictureWidth, c.pictureHeight);
+  f.canvas.StretchDraw(c.rect, picture);
+  f.Expect(Reference(c.surfaceWidth, c.surfaceHeight, c.rect.Left, c.rect.Top, c.rect.Right, c.rect.Bottom, picture,
+                     c.keptClear, StretchedSource));
+}
+
+const TRect Button{5, 4, 11, 7};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StretchDrawTest,
+    testing::Values(
+        TStretchCase{"SameSize", 7, 5, {3, 2, 10, 7}}, TStretchCase{"Enlarge", 3, 2, {1, 1, 11, 8}},
+        TStretchCase{"EnlargeWholeSurface", 4, 3, {0, 0, 16, 12}}, TStretchCase{"Reduce", 13, 11, {2, 3, 6, 6}},
+        TStretchCase{"ReduceLargePicture", 300, 200, {0, 0, 16, 12}},
+        TStretchCase{"WiderAndShorter", 5, 9, {1, 2, 15, 5}}, TStretchCase{"SameWidthTaller", 6, 3, {2, 1, 8, 12}},
+        TStretchCase{"OneColumnPicture", 1, 5, {2, 2, 11, 6}}, TStretchCase{"OneRowPicture", 6, 1, {4, 0, 7, 8}},
+        TStretchCase{"OnePixelPicture", 1, 1, {3, 3, 9, 5}}, TStretchCase{"OntoOnePixel", 9, 7, {8, 8, 9, 9}},
+        TStretchCase{"OutLeftAndTop", 7, 5, {-5, -3, 8, 6}}, TStretchCase{"OutRightAndBottom", 7, 5, {10, 8, 30, 20}},
+        TStretchCase{"OverEveryEdge", 11, 9, {-100, -50, 200, 100}},
+        TStretchCase{"WhollyRight", 4, 4, {16, 0, 30, 5}}, TStretchCase{"WhollyBelow", 4, 4, {0, 12, 5, 40}},
+        TStretchCase{"WhollyNegative", 4, 4, {-10, -10, -1, -1}}, TStretchCase{"TouchingFromLeft", 4, 4, {-6, 2, 0, 9}},
+        TStretchCase{"EmptyWidth", 4, 4, {3, 3, 3, 8}}, TStretchCase{"EmptyHeight", 4, 4, {3, 3, 8, 3}},
+        TStretchCase{"Inverted", 4, 4, {8, 8, 3, 3}}, TStretchCase{"InvertedHuge", 4, 4, {Max, Max, Min, Min}},
+        TStretchCase{"WholeInt32Range", 7, 5, {Min, Min, Max, Max}},
+        TStretchCase{"FromMinToInside", 9, 6, {Min, Min, 5, 4}},
+        TStretchCase{"FromInsideToMax", 9, 6, {3, 2, Max, Max}},
+        TStretchCase{"NearMaxOutside", 9, 6, {Max - 3, Max - 3, Max, Max}},
+        TStretchCase{"NearMinOutside", 9, 6, {Min, Min, Min + 3, Min + 3}},
+        TStretchCase{"AroundButton", 5, 4, {0, 0, 16, 12}, {Button}},
+        TStretchCase{"PartlyOverButton", 8, 3, {7, 2, 14, 10}, {Button}},
+        TStretchCase{"InsideButtonOnly", 8, 3, {6, 5, 10, 7}, {Button}},
+        TStretchCase{"OverlappingKeptClear", 6, 6, {-2, -2, 18, 14}, {{2, 2, 8, 8}, {5, 5, 12, 10}, {14, -3, 20, 3}}},
+        TStretchCase{"SurfaceAllKeptClear", 6, 6, {0, 0, 16, 12}, {{-1, -1, 17, 13}}},
+        // Wider than one pass of per-column offsets, and clipped on both sides.
+        TStretchCase{"WiderThanAChunk", 3001, 3, {-150, 0, 2450, 5}, {{1000, 1, 1100, 2}}, 2300, 4},
+        TStretchCase{"EnlargeWiderThanAChunk", 37, 2, {-9, -1, 4400, 3}, {}, 4200, 2}),
+    [](const testing::TestParamInfo<TStretchCase>& info) { return info.param.name; });
+
+struct TDrawCase {
+  std::string name;
+  int x;
+  int y;
+  int pictureWidth;
+  int pictureHeight;
+  std::vector<TRect> keptClear = {};
+};
+
+class DrawTest : public testing::TestWithParam<TDrawCase> {};
+
+TEST_P(DrawTest, MatchesReference) {
+  const TDrawCase& c = GetParam();
+  TCanvasFixture f(16, 12, c.keptClear);
+  const TBitmap picture = MakePicture(c.pictureWidth, c.pictureHeight);
+  f.canvas.Draw(c.x, c.y, picture);
+  f.Expect(Reference(16, 12, c.x, c.y, std::int64_t{c.x} + c.pictureWidth, std::int64_t{c.y} + c.pictureHeight,
+                     picture, c.keptClear, UnscaledSource));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DrawTest,
+                         testing::Values(TDrawCase{"Inside", 3, 2, 7, 5}, TDrawCase{"AtOrigin", 0, 0, 1, 1},
+                                         TDrawCase{"OutLeftAndTop", -4, -2, 7, 5},
+                                         TDrawCase{"OutRightAndBottom", 12, 9, 7, 5},
+                                         TDrawCase{"LargerThanSurface", -3, -5, 40, 30},
+                                         TDrawCase{"WhollyOutside", 16, 3, 4, 4},
+                                         TDrawCase{"WhollyNegative", -4, -4, 4, 4},
+                                         TDrawCase{"AtMax", Max, Max, 9, 9}, TDrawCase{"NearMin", Min, Min, 9, 9},
+                                         TDrawCase{"AroundButton", 2, 1, 12, 9, {Button}},
+                                         TDrawCase{"TwoKeptClear", -1, -1, 20, 20, {{0, 0, 3, 3}, {10, 8, 16, 12}}}),
+                         [](const testing::TestParamInfo<TDrawCase>& info) { return info.param.name; });
+
+// The formula checked by hand on one row, so the reference above is trusted too.
+TEST(StretchDraw, SamplesPixelCentres) {
+  struct TRow {
+    int pictureWidth;
+    int destWidth;
+    std::vector<std::uint32_t> columns;
+  };
+  const TRow rows[] = {{2, 6, {0, 0, 0, 1, 1, 1}}, {3, 2, {0, 2}}, {3, 4, {0, 1, 1, 2}}, {5, 3, {0, 2, 4}}, {4, 1, {2}}};
+  for (const TRow& row : rows) {
+    TCanvasFixture f(8, 1);
+    f.canvas.StretchDraw({0, 0, row.destWidth, 1}, MakePicture(row.pictureWidth, 1));
+    std::vector<std::uint32_t> got;
+    for (int x = 0; x < row.destWidth; ++x) got.push_back(f.surface.At(x, 0));
+    EXPECT_EQ(got, row.columns) << row.pictureWidth << " columns into " << row.destWidth;
+  }
+}
+
+TEST(Canvas, EmptyPictureDrawsAndReportsNothing) {
+  TBitmap noSize;
+  TBitmap noRows;
+  noRows.SetSize(4, 0);
+  for (const TBitmap* picture : {&noSize, &noRows}) {
+    TCanvasFixture f(16, 12);
+    f.canvas.Draw(1, 1, *picture);
+    f.canvas.StretchDraw({0, 0, 16, 12}, *picture);
+    f.Expect(Reference(16, 12, 0, 0, 0, 0, *picture, {}, StretchedSource));
+  }
+}
+
+TEST(Canvas, WithoutSurfaceDrawsNothing) {
+  TCanvas canvas;
+  int reports = 0;
+  canvas.SetOnChange([&](const TRect&) { ++reports; });
+  canvas.SetKeptClear({{0, 0, 2, 2}});
+  canvas.Draw(0, 0, MakePicture(3, 3));
+  canvas.StretchDraw({0, 0, 10, 10}, MakePicture(3, 3));
+  EXPECT_EQ(reports, 0);
+}
+
+TEST(Canvas, ReportsEachDrawingOnce) {
+  TCanvasFixture f(16, 12, {Button});
+  const TBitmap picture = MakePicture(3, 3);
+  f.canvas.Draw(1, 1, picture);
+  f.canvas.StretchDraw({-4, 6, 30, 30}, picture);
+  f.canvas.StretchDraw({20, 20, 30, 30}, picture);
+  f.canvas.Draw(6, 4, picture);  // inside the button: nothing written
+  EXPECT_EQ(f.reports, (std::vector<TRect>{{1, 1, 4, 4}, {0, 6, 16, 12}}));
+}
+
+// The clip follows the latest surface and kept-clear set, not the first.
+TEST(Canvas, ClipFollowsChanges) {
+  TCanvasFixture f(16, 12, {Button});
+  const TBitmap picture = MakePicture(4, 4);
+  const std::vector<TRect> moved{{0, 0, 3, 12}};
+  f.canvas.SetKeptClear(moved);
+  f.canvas.StretchDraw({0, 0, 16, 12}, picture);
+  f.Expect(Reference(16, 12, 0, 0, 16, 12, picture, moved, StretchedSource));
+
+  TTestSurface larger(20, 14);
+  f.reports.clear();
+  f.canvas.SetSurface(larger.Surface());
+  f.canvas.StretchDraw({0, 0, 20, 14}, picture);
+  EXPECT_EQ(larger.At(19, 13), PictureValue(3, 3));
+  EXPECT_EQ(larger.At(2, 5), Background);
+  EXPECT_TRUE(larger.GuardsIntact());
+  EXPECT_EQ(f.reports, (std::vector<TRect>{{0, 0, 20, 14}}));  // the hole stops at row 12
+}
+
+}  // namespace
