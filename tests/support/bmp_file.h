@@ -10,30 +10,23 @@
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
+#include "tests/bmp_builder.h"
 
 namespace testsupport {
 
 // The bytes of an uncompressed bottom-up 24-bit BMP of the picture.
 inline std::vector<std::uint8_t> EncodeBmp24(const TBitmap& picture) {
-  const int w = picture.Width(), h = picture.Height();
-  const std::uint32_t stride = (static_cast<std::uint32_t>(w) * 3 + 3) & ~3U;
-  const std::uint32_t size = 54 + stride * h;
-  std::vector<std::uint8_t> out;
-  auto u16 = [&](std::uint32_t v) { out.insert(out.end(), {std::uint8_t(v), std::uint8_t(v >> 8)}); };
-  auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
-  out.push_back('B');
-  out.push_back('M');
-  u32(size); u32(0); u32(54);
-  u32(40); u32(w); u32(h); u16(1); u16(24); u32(0); u32(stride * h); u32(2835); u32(2835); u32(0); u32(0);
-  for (int y = h - 1; y >= 0; --y) {
-    const std::size_t rowStart = out.size();
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t p = picture.ScanLine(y)[x];
-      out.insert(out.end(), {std::uint8_t(p), std::uint8_t(p >> 8), std::uint8_t(p >> 16)});
-    }
-    out.resize(rowStart + stride, 0);
+  std::vector<TBytes> rows;
+  for (int y = picture.Height() - 1; y >= 0; --y) {
+    TBytes& row = rows.emplace_back();
+    for (int x = 0; x < picture.Width(); ++x)
+      for (int shift : {0, 8, 16}) row.push_back(static_cast<std::uint8_t>(picture.ScanLine(y)[x] >> shift));
   }
-  return out;
+  TBmpSpec spec;
+  spec.Width = picture.Width();
+  spec.Height = picture.Height();
+  spec.Pixels = PaddedRows(rows);
+  return BuildBmp(spec);
 }
 
 inline void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

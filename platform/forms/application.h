@@ -1,0 +1,53 @@
+// TApplication and the global Application: start-up, the forms, the event
+// loop and the default display of errors.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/backend.h"
+#include "platform/forms/form.h"
+
+class TApplication {
+ public:
+  TApplication();
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  // Shown as the title of message boxes; defaults to the program's file name
+  // without folder and extension.
+  std::string Title;
+
+  // Starts the windowing backend. Call once, before anything else.
+  void Initialize();
+  // Creates a form of the reference's class; the first becomes the main form.
+  template <class TFormClass>
+  void CreateForm(TFormClass*& reference) {
+    auto form = std::make_unique<TFormClass>();
+    reference = form.get();
+    AddForm(std::move(form));
+  }
+  // Shows the main form and handles events until it is closed.
+  void Run();
+  // Handles the events already waiting, then returns.
+  void ProcessMessages();
+
+  TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+  TBackend& Backend();
+
+  // The default error display: call from inside a catch block. Shows the
+  // error's message in a modal box; the caller then carries on.
+  void HandleException();
+  void ShowException(const std::string& message);
+
+ private:
+  void AddForm(std::unique_ptr<TForm> form);
+
+  // Declared first so that the forms, and their windows, go before it.
+  std::unique_ptr<TBackend> backend_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+};
+
+extern TApplication Application;

@@ -1,0 +1,80 @@
+// The seam between the forms layer and a windowing system: everything that
+// TApplication, TForm and TButton ask of one. Each backend (SDL2, Win32)
+// implements it once; nothing above platform/ sees more than this.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/basics/rect.h"
+#include "platform/forms/colors.h"
+#include "platform/forms/font.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/surface.h"
+
+// A top-level window. Geometry is the outer frame (title bar and borders
+// included) in screen pixels; the backend works out the client area.
+struct TWindowParams {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  std::string Caption;  // UTF-8
+  TColor Color = clBtnFace;  // the background a repaint brings back
+  const TBitmap* Icon = nullptr;  // may be null; copied, need not outlive the call
+  // Called whenever the client surface is made anew (after a resize); the old
+  // one is gone by then. Never called while the window's code is drawing.
+  std::function<void(const TSurface&)> OnSurfaceChanged;
+};
+
+// A push button, child of a window. The backend owns its look and its input;
+// the forms layer gives geometry, caption, font and what a click does.
+struct TButtonParams {
+  TRect Bounds;  // in the parent's client area
+  std::string Caption;  // UTF-8
+  TFont Font;
+  // Called from the event loop after a press; must not throw (the forms
+  // layer catches everything, since a native loop cannot carry exceptions).
+  std::function<void()> OnClick;
+};
+
+class TBackendButton {
+ public:
+  virtual ~TBackendButton() = default;
+  // Gives the button the keyboard focus within its window, which also makes
+  // it the default button (Enter presses it).
+  virtual void SetFocus() = 0;
+};
+
+class TBackendWindow {
+ public:
+  virtual ~TBackendWindow() = default;
+  virtual std::unique_ptr<TBackendButton> AddButton(const TButtonParams& params) = 0;
+  // Maps the window and paints its background and buttons.
+  virtual void Show() = 0;
+  // The client area's pixels, valid until OnSurfaceChanged. A repaint
+  // (expose, restore, resize) fills it with the background again.
+  virtual TSurface ClientSurface() = 0;
+  // Puts a rectangle of the surface on screen now, without handling any event.
+  virtual void Present(const TRect& rect) = 0;
+};
+
+class TBackend {
+ public:
+  virtual ~TBackend() = default;
+  virtual std::unique_ptr<TBackendWindow> OpenWindow(const TWindowParams& params) = 0;
+  // Handles events until the user closes mainWindow.
+  virtual void Run(TBackendWindow& mainWindow) = 0;
+  // Handles the events already waiting, then returns.
+  virtual void ProcessEvents() = 0;
+  // A modal error box owned by owner (may be null): title, the error icon,
+  // text (UTF-8) and one OK button; returns once dismissed. Meanwhile the
+  // owner takes no input but still repaints.
+  virtual void ShowErrorBox(TBackendWindow* owner, const std::string& title, const std::string& text) = 0;
+  // The full path of the running program (UTF-8).
+  virtual std::string ExecutablePath() = 0;
+};
+
+// Made by whichever backend the build selects (DANSE_BACKEND).
+std::unique_ptr<TBackend> CreateBackend();

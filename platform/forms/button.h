@@ -1,0 +1,42 @@
+// TButton: a push button on a form; the backend draws it and reports presses.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/basics/rect.h"
+#include "platform/forms/backend.h"
+#include "platform/forms/object.h"
+
+class TForm;
+
+class TButton : public TObject {
+ public:
+  // Registers with its form, which then shows it; the form's class owns it.
+  explicit TButton(TForm& parent);
+  ~TButton() override;
+  TButton(const TButton&) = delete;
+  TButton& operator=(const TButton&) = delete;
+
+  // Read when the form is shown; later changes are not followed.
+  int Left = 0;
+  int Top = 0;
+  int Width = 75;
+  int Height = 25;
+  std::string Caption;
+  int TabOrder = 0;
+  TNotifyEvent OnClick;
+
+  TRect BoundsRect() const { return {Left, Top, Left + Width, Top + Height}; }
+  // What a press does: calls OnClick with this button as sender.
+  void Click();
+
+ private:
+  friend class TForm;
+  // Makes the native button in the form's window.
+  void CreateHandle(TBackendWindow& window, const TFont& font);
+  void SetFocus();
+
+  TForm& parent_;
+  std::unique_ptr<TBackendButton> handle_;
+};

@@ -1,0 +1,21 @@
+// TFont: the description of a control's text face; the backend finds the
+// nearest face the system has.
+#pragma once
+
+#include <string>
+
+#include "platform/forms/colors.h"
+
+// The character sets a font may ask for; this library only ever uses the default.
+enum TFontCharset : unsigned char { DEFAULT_CHARSET = 1 };
+
+// Bold, italic, underline, strike-out as bits; none by default.
+using TFontStyles = unsigned;
+
+struct TFont {
+  TFontCharset Charset = DEFAULT_CHARSET;
+  TFontStyles Style = 0;
+  std::string Name = "MS Sans Serif";
+  int Height = -11;  // negative: character height in pixels, without internal leading
+  TColor Color = clWindowText;
+};

@@ -1,0 +1,56 @@
+// TForm: a top-level window with a client area, a background colour, a
+// canvas to draw on and child buttons.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/backend.h"
+#include "platform/forms/colors.h"
+#include "platform/forms/font.h"
+#include "platform/forms/object.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+
+class TButton;
+
+class TForm : public TObject {
+ public:
+  TForm() = default;
+  ~TForm() override;
+  TForm(const TForm&) = delete;
+  TForm& operator=(const TForm&) = delete;
+
+  // The layout, read when the form is first shown. Geometry is the outer
+  // frame in screen pixels.
+  int Left = 0;
+  int Top = 0;
+  int Width = 320;
+  int Height = 240;
+  std::string Caption;
+  TColor Color = clBtnFace;
+  TFont Font;
+  TBitmap Icon;  // empty: the backend's default
+  bool OldCreateOrder = false;
+  int PixelsPerInch = 96;
+  int TextHeight = 13;
+
+  // Draws on the client area; each drawing reaches the screen at once, and
+  // never covers a child control.
+  TCanvas Canvas;
+
+  // Makes the window with its controls and shows it. Does nothing if shown.
+  void Show();
+  bool Showing() const { return handle_ != nullptr; }
+  // The native window, or null before Show.
+  TBackendWindow* Handle() const { return handle_.get(); }
+
+ private:
+  friend class TButton;
+  void InsertControl(TButton& control);
+  void RemoveControl(TButton& control);
+
+  std::vector<TButton*> controls_;
+  std::unique_ptr<TBackendWindow> handle_;
+};
