@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -48,62 +47,62 @@ class TSourceStepper {
   std::uint64_t remainderStep_;
 };
 
-// Stores two adjacent pixels with one 64-bit write: fewer, wider stores keep
-// more destination cache lines in flight.
-void StorePair(std::uint32_t* dst, std::uint32_t first, std::uint32_t second) {
-  const std::uint64_t pair = std::endian::native == std::endian::little
-                                 ? (first | std::uint64_t{second} << 32)
-                                 : (second | std::uint64_t{first} << 32);
-  std::memcpy(dst, &pair, sizeof pair);
+// Four pixels of one row in one 16-byte write: wider stores keep more
+// destination cache lines in flight, and compilers build them in vector registers.
+void StoreFour(std::uint32_t* dst, const std::uint32_t* src, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+               std::uint32_t d) {
+  const std::uint32_t four[4] = {src[a], src[b], src[c], src[d]};
+  std::memcpy(dst, four, sizeof four);
 }
 
+void GatherTail(std::uint32_t* dst, const std::uint32_t* src, const std::uint32_t* columns, std::int64_t from,
+                std::int64_t count) {
+  for (std::int64_t k = from; k < count; ++k) dst[k] = src[columns[k]];
+}
+
+// The column offsets are read into locals once per four columns: a store
+// through a row could otherwise alias them and force a reload.
 void GatherOne(std::uint32_t* d, const std::uint32_t* s, const std::uint32_t* columns, std::int64_t count) {
   std::int64_t k = 0;
-  for (; k + 2 <= count; k += 2) StorePair(d + k, s[columns[k]], s[columns[k + 1]]);
-  if (k < count) d[k] = s[columns[k]];
+  for (; k + 4 <= count; k += 4) StoreFour(d + k, s, columns[k], columns[k + 1], columns[k + 2], columns[k + 3]);
+  GatherTail(d, s, columns, k, count);
 }
 
 void GatherTwo(std::uint32_t* d0, std::uint32_t* d1, const std::uint32_t* s0, const std::uint32_t* s1,
                const std::uint32_t* columns, std::int64_t count) {
   std::int64_t k = 0;
-  for (; k + 2 <= count; k += 2) {
-    const std::uint32_t a = columns[k];
-    const std::uint32_t b = columns[k + 1];
-    StorePair(d0 + k, s0[a], s0[b]);
-    StorePair(d1 + k, s1[a], s1[b]);
+  for (; k + 4 <= count; k += 4) {
+    const std::uint32_t a = columns[k], b = columns[k + 1], c = columns[k + 2], d = columns[k + 3];
+    StoreFour(d0 + k, s0, a, b, c, d);
+    StoreFour(d1 + k, s1, a, b, c, d);
   }
-  if (k < count) {
-    d0[k] = s0[columns[k]];
-    d1[k] = s1[columns[k]];
-  }
+  GatherTail(d0, s0, columns, k, count);
+  GatherTail(d1, s1, columns, k, count);
 }
 
 // Written out by hand: the pointers kept in locals, not reloaded from an array.
-void GatherFour(std::uint32_t* const* d, const std::uint32_t* const* s, const std::uint32_t* columns,
+void GatherFour(std::uint32_t* const* dst, const std::uint32_t* const* src, const std::uint32_t* columns,
                 std::int64_t count) {
-  std::uint32_t* const d0 = d[0];
-  std::uint32_t* const d1 = d[1];
-  std::uint32_t* const d2 = d[2];
-  std::uint32_t* const d3 = d[3];
-  const std::uint32_t* const s0 = s[0];
-  const std::uint32_t* const s1 = s[1];
-  const std::uint32_t* const s2 = s[2];
-  const std::uint32_t* const s3 = s[3];
+  std::uint32_t* const d0 = dst[0];
+  std::uint32_t* const d1 = dst[1];
+  std::uint32_t* const d2 = dst[2];
+  std::uint32_t* const d3 = dst[3];
+  const std::uint32_t* const s0 = src[0];
+  const std::uint32_t* const s1 = src[1];
+  const std::uint32_t* const s2 = src[2];
+  const std::uint32_t* const s3 = src[3];
   std::int64_t k = 0;
-  for (; k + 2 <= count; k += 2) {
-    const std::uint32_t a = columns[k];
-    const std::uint32_t b = columns[k + 1];
-    StorePair(d0 + k, s0[a], s0[b]);
-    StorePair(d1 + k, s1[a], s1[b]);
-    StorePair(d2 + k, s2[a], s2[b]);
-    StorePair(d3 + k, s3[a], s3[b]);
+  for (; k + 4 <= count; k += 4) {
+    const std::uint32_t a = columns[k], b = columns[k + 1], c = columns[k + 2], d = columns[k + 3];
+    StoreFour(d0 + k, s0, a, b, c, d);
+    StoreFour(d1 + k, s1, a, b, c, d);
+    StoreFour(d2 + k, s2, a, b, c, d);
+    StoreFour(d3 + k, s3, a, b, c, d);
   }
-  if (k < count) {
-    d0[k] = s0[columns[k]];
-    d1[k] = s1[columns[k]];
-    d2[k] = s2[columns[k]];
-    d3[k] = s3[columns[k]];
-  }
+  GatherTail(d0, s0, columns, k, count);
+  GatherTail(d1, s1, columns, k, count);
+  GatherTail(d2, s2, columns, k, count);
+  GatherTail(d3, s3, columns, k, count);
 }
 
 // Destination rows waiting to be gathered, each followed by the rows below it
