@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr std::uint32_t Black = 0;
+
 class TRleDecoder {
  public:
   TRleDecoder(std::span<const std::uint8_t> stream, const TBmpHeader& header, std::uint32_t* pixels)
@@ -26,8 +28,8 @@ class TRleDecoder {
         continue;
       }
       switch (const std::uint8_t code = data_.U8()) {
-        case 0: x_ = 0, ++y_; break;  // end of line
-        case 1: return;               // end of bitmap
+        case 0: SkipTo(0, y_ + 1); break;  // end of line
+        case 1: SkipTo(0, header_.Height); return;  // end of bitmap
         case 2: Move(); break;
         default: AbsoluteRun(code); break;
       }
@@ -91,8 +93,23 @@ class TRleDecoder {
     const int dx = data_.U8();
     const int dy = data_.U8();
     if (dx > header_.Width - x_ || dy > header_.Height - y_) Fail(TBmpFailureKind::Malformed);
-    x_ += dx;
-    y_ += dy;
+    SkipTo(x_ + dx, y_ + dy);
+  }
+
+  // Moves to (x, y), painting the skipped pixels black: the pixels arrive
+  // unfilled, so that nothing is written twice.
+  void SkipTo(int x, int y) {
+    while (y_ < y) {
+      Blacken(header_.Width - x_);
+      x_ = 0;
+      ++y_;
+    }
+    if (y_ < header_.Height) Blacken(x - x_);
+  }
+
+  void Blacken(int count) {
+    std::uint32_t* at = Claim(count);
+    std::fill_n(at, count, Black);
   }
 
   TByteCursor data_;
