@@ -22,12 +22,12 @@ class TRleDecoder {
         if (y_ == header_.Height - 1 && x_ == header_.Width) return;  // last row full, mark left out
         Fail(TBmpFailureKind::CutShort);
       }
-      const std::uint8_t count = data_.U8();
-      if (count > 0) {
-        EncodedRun(count);
+      const auto command = data_.Take(2);  // a count and a value, or 0 and an escape code
+      if (command[0] > 0) {
+        EncodedRun(command[0], command[1]);
         continue;
       }
-      switch (const std::uint8_t code = data_.U8()) {
+      switch (const std::uint8_t code = command[1]) {
         case 0: SkipTo(0, y_ + 1); break;  // end of line
         case 1: SkipTo(0, header_.Height); return;  // end of bitmap
         case 2: Move(); break;
@@ -50,14 +50,14 @@ class TRleDecoder {
     return std::uint32_t{bgr[2]} << 16 | std::uint32_t{bgr[1]} << 8 | bgr[0];
   }
 
-  void EncodedRun(int count) {
+  void EncodedRun(int count, std::uint8_t value) {
     const auto& palette = header_.Palette;
     if (header_.Coding == TBmpCoding::Rle24) {
-      const std::uint32_t colour = Colour(data_.Take(3).data());
-      std::fill_n(Claim(count), count, colour);
+      const auto rest = data_.Take(2);  // value is the blue byte
+      const std::uint8_t bgr[3] = {value, rest[0], rest[1]};
+      std::fill_n(Claim(count), count, Colour(bgr));
       return;
     }
-    const std::uint8_t value = data_.U8();
     std::uint32_t* at = Claim(count);
     if (header_.Coding == TBmpCoding::Rle8) {
       std::fill_n(at, count, palette[value]);
