@@ -1,6 +1,6 @@
 // ReadWholeFile on Windows: one handle opened for reading that lets others
 // read but not write, read to the end, closed.
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <cstring>
 
@@ -45,6 +45,8 @@ TFileBytes ReadWholeFile(const std::string& fileName) {
   const THandle file(CreateFileW(wideName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (file.Get() == INVALID_HANDLE_VALUE) throw EFOpenError(fileName);
+  // Devices such as NUL or COM1 open too, but they are not pictures on a disk.
+  if (GetFileType(file.Get()) != FILE_TYPE_DISK) throw EFOpenError(fileName);
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) throw EFOpenError(fileName);
 
