@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# End to end, as a person would: the real danse.exe under Wine on an X display
+# with no window manager: window, button, error box, Return, a dance, close.
+#   win32_e2e.sh DANSE.EXE WIN32-PROBE.EXE PICTURE OUT-DIR
+# Runs in the Wine prefix and on the display of the caller (scripts/test.sh's
+# Windows stage: WINEPREFIX from scripts/wine-env.sh, DISPLAY from scripts/xvfb.sh).
+set -euo pipefail
+danse=$(realpath "$1") probe=$(realpath "$2") picture=$(realpath "$3") out=$(realpath -m "$4")
+fail() { echo "FAIL: $*" >&2; exit 1; }
+step() { echo "-- $*"; }
+[ -n "${WINEPREFIX:-}" ] && [ -n "${DISPLAY:-}" ] || fail "needs WINEPREFIX and DISPLAY (run scripts/test.sh)"
+rm -rf "$out" && mkdir -p "$out/work"
+danse_pid=
+cleanup() { [ -z "$danse_pid" ] || kill "$danse_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local limit=$1; shift
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.1
+  done
+}
+shot() { import -window root "$out/$1.png"; }
+# The colour of a pixel of a screenshot, as RRGGBB.
+pixel() { convert "$out/$1.png" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6; }
+# Takes a screenshot and tells whether the pixel at (x, y) has (or, with !, has not) a colour.
+screen_pixel_is() {
+  local name=$1 x=$2 y=$3 op=$4 colour=$5
+  shot "$name"
+  if [ "$op" = "!" ]; then [ "$(pixel "$name" "$x" "$y")" != "$colour" ]; else [ "$(pixel "$name" "$x" "$y")" = "$colour" ]; fi
+}
+running() { kill -0 "$danse_pid" 2>/dev/null; }
+# Windows' answers, without the CR of its text-mode lines.
+probe() { wine "$probe" "$@" | tr -d '\r'; }
+
+step "start in a folder without the picture"
+cd "$out/work"
+wine "$danse" >"$out/danse.log" 2>&1 &
+danse_pid=$!
+wait_for 20 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
+window=$(printf '0x%x' "$(xdotool search --name '^Vue$' | head -1)")
+
+step "geometry: the outer frame (xwininfo -root -tree) and what Windows says"
+line=$(xwininfo -root -tree | grep -E "^ *$window " || true)
+echo "   $line"
+[[ $line =~ \"Vue\".*\ 696x480\+192\+107\  ]] || fail "the window is not 696x480 at (192,107)"
+facts=$(probe window Vue) || fail "Windows knows no visible window Vue"
+echo "$facts" | sed 's/^/   /'
+grep -qx 'outer 192 107 696 480' <<<"$facts" || fail "outer rectangle"
+style=$(awk '$1 == "style" { print $2 }' <<<"$facts")
+# WS_OVERLAPPEDWINDOW: caption, system menu, sizeable frame, minimise and maximise boxes.
+(( (style & 0x00CF0000) == 0x00CF0000 )) || fail "style $style is not an overlapped window"
+read -r _ cx cy cw ch <<<"$(grep '^client ' <<<"$facts")"
+(( cw < 696 && ch < 480 && cx > 192 && cy > 107 )) || fail "client area $cw x $ch at $cx,$cy"
+button=$(grep '^child Button ' <<<"$facts") || fail "no native button"
+[[ $button =~ ^child\ Button\ 16\ 8\ 97\ 33\ \"Danses\"\ style=(0x[0-9a-f]+)\ focus=yes$ ]] ||
+  fail "button: $button"
+bstyle=${BASH_REMATCH[1]}
+(( (bstyle & 0xF) == 1 && (bstyle & 0x00010000) )) || fail "button style $bstyle: not BS_DEFPUSHBUTTON with WS_TABSTOP"
+
+step "the window: white background, the button drawn at (16,8)"
+wait_for 5 screen_pixel_is start $((cx + 16)) $((cy + 8)) ! FFFFFF || fail "button not drawn"
+[ "$(pixel start $((cx + 300)) $((cy + 200)))" = FFFFFF ] || fail "background not white"
+[ "$(pixel start $((cx + 15)) $((cy + 8)))" = FFFFFF ] || fail "left of the button not white"
+[ "$(pixel start $((cx + 113)) $((cy + 41)))" = FFFFFF ] || fail "past the button not white"
+
+step "a click with no picture: the error box"
+xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
+wait_for 5 bash -c 'xdotool search --name "^danse$" >/dev/null' || fail "no box titled danse"
+box=$(probe box danse) || fail "Windows knows no message box titled danse"
+echo "$box" | sed 's/^/   /'
+expected='owner "Vue"
+owner-enabled no
+icon yes
+button "OK"
+text "Impossible d'"'"'ouvrir le fichier mademoiselle.bmp."'
+[ "$(sort <<<"$box")" = "$(sort <<<"$expected")" ] || fail "the box is not as expected"
+sleep 0.3
+shot box
+xdotool key Return
+wait_for 5 bash -c '! xdotool search --name "^danse$" >/dev/null' || fail "Return did not dismiss the box"
+sleep 0.5
+running || fail "the program ended"
+
+step "a click with the picture: a dance"
+cp "$picture" "$out/work/mademoiselle.bmp"
+first=$(convert "$picture" -format '%[hex:u.p{0,0}]' info: | cut -c1-6)
+xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
+wait_for 5 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fail "no picture at (100,100)"
+[ "$(pixel opening $((cx + 99)) $((cy + 100)))" = FFFFFF ] || fail "left of (100,100) drawn on"
+wait_for 60 screen_pixel_is stretched $((cx + 600)) $((cy + 300)) ! FFFFFF || fail "no stretched frame reached x=600"
+# The end of the dance: the screen stops changing.
+shot previous
+for _ in $(seq 1 120); do
+  sleep 1
+  shot current
+  if [ "$(compare -metric AE "$out/previous.png" "$out/current.png" null: 2>&1)" = 0 ]; then break; fi
+  mv "$out/current.png" "$out/previous.png"
+done
+mv "$out/current.png" "$out/danced.png"
+rm -f "$out/previous.png"
+for xy in "16 8" "112 40" "30 20" "60 24"; do
+  read -r x y <<<"$xy"
+  [ "$(pixel danced $((cx + x)) $((cy + y)))" = "$(pixel start $((cx + x)) $((cy + y)))" ] ||
+    fail "button painted over at $x,$y"
+done
+running || fail "the program ended after the dance"
+
+step "close the window (Alt+F4)"
+xdotool key alt+F4
+timeout 10 tail --pid="$danse_pid" -f /dev/null || fail "the program did not end"
+status=0
+wait "$danse_pid" || status=$?
+danse_pid=
+[ "$status" = 0 ] || fail "exit status $status"
+echo "PASS (screenshots in $out)"

@@ -1,0 +1,113 @@
+// win32-probe: what Windows itself says about a program's windows, for the
+// end-to-end test to check beside its screenshots. Run in the same Wine prefix.
+//   win32-probe window TITLE   outer and client rectangles, the button, the focus
+//   win32-probe box TITLE      a message box: owner, text, icon, buttons
+// Prints "key value" lines in UTF-8; exits 1 when no such visible window exists.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
+                      nullptr);
+  return narrow;
+}
+
+std::wstring Utf16(const char* text) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
+  wide.resize(wide.size() - 1);
+  return wide;
+}
+
+std::string Text(HWND window) {
+  wchar_t text[512] = {};
+  GetWindowTextW(window, text, 512);
+  return Utf8(text);
+}
+
+std::string ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return Utf8(name);
+}
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> children;
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    children.push_back(child);
+  return children;
+}
+
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+  return info.hwndFocus;
+}
+
+int ProbeWindow(HWND window) {
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  std::printf("outer %ld %ld %ld %ld\n", outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top);
+  std::printf("client %ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
+  std::printf("style 0x%08lx\n", static_cast<unsigned long>(GetWindowLongPtrW(window, GWL_STYLE)));
+  const HWND focus = FocusOf(window);
+  for (HWND child : Children(window)) {
+    RECT bounds{};
+    GetWindowRect(child, &bounds);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&bounds), 2);
+    // The font is checked in-process by the backend's test: GDI handles do not cross processes.
+    std::printf("child %s %ld %ld %ld %ld \"%s\" style=0x%08lx focus=%s\n", ClassOf(child).c_str(), bounds.left,
+                bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, Text(child).c_str(),
+                static_cast<unsigned long>(GetWindowLongPtrW(child, GWL_STYLE)), child == focus ? "yes" : "no");
+  }
+  return 0;
+}
+
+int ProbeBox(HWND box) {
+  const HWND owner = GetWindow(box, GW_OWNER);
+  std::printf("owner \"%s\"\n", owner ? Text(owner).c_str() : "");
+  std::printf("owner-enabled %s\n", owner && IsWindowEnabled(owner) ? "yes" : "no");
+  for (HWND child : Children(box)) {
+    const std::string kind = ClassOf(child);
+    const auto style = static_cast<unsigned long>(GetWindowLongPtrW(child, GWL_STYLE));
+    if (kind == "Static" && (style & SS_TYPEMASK) == SS_ICON) {
+      const bool shown = SendMessageW(child, STM_GETICON, 0, 0) != 0;
+      std::printf("icon %s\n", shown ? "yes" : "no");
+    } else if (kind == "Static" && !Text(child).empty()) {
+      std::printf("text \"%s\"\n", Text(child).c_str());
+    } else if (kind == "Button" && IsWindowVisible(child)) {
+      std::printf("button \"%s\"\n", Text(child).c_str());
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: win32-probe window|box TITLE\n");
+    return 2;
+  }
+  const std::string what = argv[1];
+  const std::wstring title = Utf16(argv[2]);
+  // Message boxes are dialogs (class #32770); the main window is any other class.
+  const HWND found = FindWindowW(what == "box" ? L"#32770" : nullptr, title.c_str());
+  if (!found || !IsWindowVisible(found)) return 1;
+  return what == "box" ? ProbeBox(found) : ProbeWindow(found);
+}
