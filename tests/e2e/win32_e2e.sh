@@ -50,6 +50,7 @@ echo "   $line"
 facts=$(probe window Vue) || fail "Windows knows no visible window Vue"
 echo "$facts" | sed 's/^/   /'
 grep -qx 'outer 192 107 696 480' <<<"$facts" || fail "outer rectangle"
+grep -qx 'active yes' <<<"$facts" || fail "the window is not the active one"
 style=$(awk '$1 == "style" { print $2 }' <<<"$facts")
 # WS_OVERLAPPEDWINDOW: caption, system menu, sizeable frame, minimise and maximise boxes.
 (( (style & 0x00CF0000) == 0x00CF0000 )) || fail "style $style is not an overlapped window"
@@ -83,6 +84,15 @@ shot box
 xdotool key Return
 wait_for 5 bash -c '! xdotool search --name "^danse$" >/dev/null' || fail "Return did not dismiss the box"
 sleep 0.5
+running || fail "the program ended"
+
+step "the keyboard presses the focused button too: Return, then Space"
+for key in Return space; do
+  xdotool key "$key"
+  wait_for 5 bash -c 'xdotool search --name "^danse$" >/dev/null' || fail "$key did not press the button"
+  xdotool key Return
+  wait_for 5 bash -c '! xdotool search --name "^danse$" >/dev/null' || fail "Return did not dismiss the box"
+done
 running || fail "the program ended"
 
 step "a click with the picture: a dance"

@@ -65,6 +65,7 @@ int ProbeWindow(HWND window) {
   std::printf("outer %ld %ld %ld %ld\n", outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top);
   std::printf("client %ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
   std::printf("style 0x%08lx\n", static_cast<unsigned long>(GetWindowLongPtrW(window, GWL_STYLE)));
+  std::printf("active %s\n", GetForegroundWindow() == window ? "yes" : "no");
   const HWND focus = FocusOf(window);
   for (HWND child : Children(window)) {
     RECT bounds{};
