@@ -123,6 +123,18 @@ TEST_F(Win32Backend, ButtonIsANativeDefaultPushButtonWithItsFontAndTheFocus) {
   EXPECT_EQ(face.lfHeight, -11);
   EXPECT_STREQ(face.lfFaceName, L"MS Sans Serif");
   EXPECT_EQ(face.lfWeight, FW_NORMAL);
+  // What the system made of it: the face itself, not a fallback, 13 pixels a line.
+  const HDC dc = GetDC(button);
+  const HGDIOBJ old = SelectObject(dc, font);
+  wchar_t realised[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, realised);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(button, dc);
+  EXPECT_STREQ(realised, L"MS Sans Serif");
+  EXPECT_EQ(metrics.tmHeight, 13);
+  EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, 11);
 
   EXPECT_EQ(GetFocus(), button);
   // Focus given back to the main window goes on to the button.
