@@ -197,6 +197,26 @@ TEST_F(Win32Backend, ResizingMakesANewSurfaceOfTheClientSize) {
   EXPECT_EQ(lastSurface_.Row(client.bottom - 1)[client.right - 1], Background());
 }
 
+TEST_F(Win32Backend, MinimiseAndRestoreBringBackOnlyTheBackground) {
+  TSurface surface = window_->ClientSurface();
+  for (int y = 0; y < surface.Height; ++y)
+    for (int x = 0; x < surface.Width; ++x) surface.Row(y)[x] = Red;
+  window_->Present({0, 0, surface.Width, surface.Height});
+  ShowWindow(Window(), SW_MINIMIZE);
+  backend_->ProcessEvents();
+  EXPECT_EQ(window_->ClientSurface().Pixels, nullptr);  // nothing to draw on while minimised
+  ShowWindow(Window(), SW_RESTORE);
+  backend_->ProcessEvents();
+  surface = window_->ClientSurface();
+  ASSERT_NE(surface.Pixels, nullptr);
+  EXPECT_EQ(lastSurface_.Pixels, surface.Pixels);
+  for (const auto& [x, y] : {std::pair{5, 5}, std::pair{400, 300}, std::pair{surface.Width - 1, surface.Height - 1}}) {
+    EXPECT_EQ(surface.Row(y)[x], Background()) << x << "," << y;
+    EXPECT_EQ(ScreenPixel(Window(), x, y), Background()) << x << "," << y;
+  }
+  EXPECT_NE(ScreenPixel(Window(), 16, 8), Background());  // the button's frame is back too
+}
+
 TEST_F(Win32Backend, ErrorBoxIsOwnedByTheWindowWithTitleTextAndOneButton) {
   std::atomic<bool> seen{false};
   std::wstring title, text;
