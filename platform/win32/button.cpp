@@ -1,3 +1,4 @@
+// The native push button: made with its caption and font, clicks passed on.
 #include "platform/win32/button.h"
 
 #include "platform/basics/exceptions.h"

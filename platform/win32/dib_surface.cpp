@@ -1,3 +1,4 @@
+// The client area's DIB section: made, filled, and blitted to the window.
 #include "platform/win32/dib_surface.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A window icon from a picture: a 32-bit colour bitmap and an all-showing mask.
 #include "platform/win32/icon.h"
 
 #include <algorithm>

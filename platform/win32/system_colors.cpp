@@ -1,3 +1,4 @@
+// System colours from the desktop's scheme, plain ones from their RGB bits.
 #include "platform/win32/system_colors.h"
 
 COLORREF ToColorRef(TColor color) {

@@ -1,3 +1,4 @@
+// UTF-8 and UTF-16 through the system's own converters.
 #include "platform/win32/text.h"
 
 #include "platform/win32/windows_api.h"

@@ -1,3 +1,5 @@
+// The main window: its class, creation at the outer geometry, the surface that
+// follows the client size, painting, focus and the buttons' clicks.
 #include "platform/win32/window.h"
 
 #include "platform/basics/exceptions.h"
