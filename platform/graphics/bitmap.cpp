@@ -1,27 +1,30 @@
-// TBitmap: sizing the picture's pixel store.
+// TBitmap: sizing and loading of the platform's picture.
 #include "platform/graphics/bitmap.h"
 
-#include <limits>
 #include <new>
-#include <stdexcept>
 
 #include "platform/basics/exceptions.h"
+#include "platform/graphics/bmp/bmp_decoder.h"
+#include "platform/graphics/read_file.h"
 
 void TBitmap::SetSize(int width, int height) {
   if (width < 0 || height < 0) throw EInvalidGraphic();
-  const auto w = static_cast<std::size_t>(width);
-  const auto h = static_cast<std::size_t>(height);
-  if (h != 0 && w > std::numeric_limits<std::size_t>::max() / h) throw EOutOfMemory();
-  // Built aside first, so a failure leaves the previous picture as it was.
-  std::vector<std::uint32_t> pixels;
+  const std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  if (count > SIZE_MAX / sizeof(std::uint32_t)) throw EOutOfMemory();
   try {
-    pixels.assign(w * h, 0);
+    pixels_ = std::make_unique<std::uint32_t[]>(count);  // a failure leaves the old picture
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
-  } catch (const std::length_error&) {
-    throw EOutOfMemory();
   }
-  pixels_ = std::move(pixels);
   width_ = width;
   height_ = height;
 }
+
+void TBitmap::LoadFromBytes(std::span<const std::uint8_t> bytes) {
+  TBmpPicture picture = DecodeBmp(bytes);  // raises before anything here changes
+  pixels_ = std::move(picture.Pixels);
+  width_ = picture.Width;
+  height_ = picture.Height;
+}
+
+void TBitmap::LoadFromFile(const std::string& fileName) { LoadFromBytes(ReadWholeFile(fileName).Bytes()); }

@@ -2,8 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
 class TBitmap {
  public:
@@ -12,11 +13,12 @@ class TBitmap {
   bool Empty() const { return width_ == 0 || height_ == 0; }
 
   // Row y (0 = top) of Width() pixels, each 0x00RRGGBB.
-  const std::uint32_t* ScanLine(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-  std::uint32_t* ScanLine(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  const std::uint32_t* ScanLine(int y) const { return pixels_.get() + static_cast<std::size_t>(y) * width_; }
+  std::uint32_t* ScanLine(int y) { return pixels_.get() + static_cast<std::size_t>(y) * width_; }
 
   // Makes a black picture of the given size (0 x 0 makes it empty).
-  // Raises EOutOfMemory when it cannot be allocated.
+  // Raises EInvalidGraphic for a negative size and EOutOfMemory when it
+  // cannot be allocated; either leaves the previous picture as it was.
   void SetSize(int width, int height);
 
   // Reads a whole Windows BMP file. On any error the picture is left as it
@@ -24,8 +26,12 @@ class TBitmap {
   // A zero-byte file gives an empty picture.
   void LoadFromFile(const std::string& fileName);
 
+  // Decodes the bytes of a whole BMP file, with the errors of LoadFromFile
+  // other than EFOpenError.
+  void LoadFromBytes(std::span<const std::uint8_t> bytes);
+
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint32_t> pixels_;
+  std::unique_ptr<std::uint32_t[]> pixels_;  // width_ * height_, not zero-filled by loading
 };

@@ -1,0 +1,16 @@
+// The reader's distinct outcomes for bytes it cannot decode, raised inside
+// the reader and turned into the platform's exceptions at its edge.
+#pragma once
+
+enum class TBmpFailureKind {
+  CutShort,     // the bytes end before the data they must hold
+  Malformed,    // a value that cannot make a bitmap
+  Unsupported,  // a well-formed kind of BMP we do not decode (JPEG, PNG, Huffman, 64 bits)
+  TooLarge,     // the picture cannot be allocated
+};
+
+struct TBmpFailure {
+  TBmpFailureKind Kind;
+};
+
+[[noreturn]] inline void Fail(TBmpFailureKind kind) { throw TBmpFailure{kind}; }

@@ -1,0 +1,110 @@
+// Run-length decoding: encoded runs, absolute runs, end of line, delta moves
+// and end of bitmap, every step checked against the picture's bounds.
+#include "platform/graphics/bmp/bmp_rle.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/graphics/bmp/byte_cursor.h"
+
+namespace {
+
+class TRleDecoder {
+ public:
+  TRleDecoder(std::span<const std::uint8_t> stream, const TBmpHeader& header, std::uint32_t* pixels)
+      : data_(stream), header_(header), pixels_(pixels) {}
+
+  void Run() {
+    while (y_ < header_.Height) {
+      if (data_.Remaining() < 2) {
+        if (y_ == header_.Height - 1 && x_ == header_.Width) return;  // last row full, mark left out
+        Fail(TBmpFailureKind::CutShort);
+      }
+      const std::uint8_t count = data_.U8();
+      if (count > 0) {
+        EncodedRun(count);
+        continue;
+      }
+      switch (const std::uint8_t code = data_.U8()) {
+        case 0: x_ = 0, ++y_; break;  // end of line
+        case 1: return;               // end of bitmap
+        case 2: Move(); break;
+        default: AbsoluteRun(code); break;
+      }
+    }
+  }
+
+ private:
+  // Where the next count pixels go, once they are proven to fit in the row.
+  std::uint32_t* Claim(int count) {
+    if (count > header_.Width - x_) Fail(TBmpFailureKind::Malformed);
+    const std::size_t row = static_cast<std::size_t>(header_.Height - 1 - y_);
+    std::uint32_t* at = pixels_ + row * static_cast<std::size_t>(header_.Width) + x_;
+    x_ += count;
+    return at;
+  }
+
+  std::uint32_t Colour(const std::uint8_t* bgr) const {
+    return std::uint32_t{bgr[2]} << 16 | std::uint32_t{bgr[1]} << 8 | bgr[0];
+  }
+
+  void EncodedRun(int count) {
+    const auto& palette = header_.Palette;
+    if (header_.Coding == TBmpCoding::Rle24) {
+      const std::uint32_t colour = Colour(data_.Take(3).data());
+      std::fill_n(Claim(count), count, colour);
+      return;
+    }
+    const std::uint8_t value = data_.U8();
+    std::uint32_t* at = Claim(count);
+    if (header_.Coding == TBmpCoding::Rle8) {
+      std::fill_n(at, count, palette[value]);
+      return;
+    }
+    const std::uint32_t pair[2] = {palette[value >> 4], palette[value & 0xF]};
+    for (int i = 0; i < count; ++i) at[i] = pair[i & 1];
+  }
+
+  void AbsoluteRun(int count) {
+    const auto& palette = header_.Palette;
+    std::size_t bytes = static_cast<std::size_t>(count);
+    if (header_.Coding == TBmpCoding::Rle4) bytes = (bytes + 1) / 2;
+    if (header_.Coding == TBmpCoding::Rle24) bytes *= 3;
+    const std::uint8_t* source = data_.Take(bytes).data();
+    std::uint32_t* at = Claim(count);
+    switch (header_.Coding) {
+      case TBmpCoding::Rle8:
+        for (int i = 0; i < count; ++i) at[i] = palette[source[i]];
+        break;
+      case TBmpCoding::Rle4:
+        for (int i = 0; i < count; ++i) at[i] = palette[(source[i / 2] >> (i & 1 ? 0 : 4)) & 0xF];
+        break;
+      default:
+        for (int i = 0; i < count; ++i) at[i] = Colour(source + 3 * i);
+        break;
+    }
+    // Runs are padded to a 16-bit boundary; a missing pad at the very end is harmless.
+    if (bytes % 2 != 0 && data_.Remaining() > 0) data_.Skip(1);
+  }
+
+  void Move() {
+    const int dx = data_.U8();
+    const int dy = data_.U8();
+    if (dx > header_.Width - x_ || dy > header_.Height - y_) Fail(TBmpFailureKind::Malformed);
+    x_ += dx;
+    y_ += dy;
+  }
+
+  TByteCursor data_;
+  const TBmpHeader& header_;
+  std::uint32_t* pixels_;
+  int x_ = 0;
+  int y_ = 0;  // rows from the bottom
+};
+
+}  // namespace
+
+void DecodeBmpRle(std::span<const std::uint8_t> stream, const TBmpHeader& header,
+                  std::uint32_t* pixels) {
+  TRleDecoder(stream, header, pixels).Run();
+}

@@ -1,0 +1,15 @@
+// Decoding of run-length BMP pixel data (RLE8, RLE4 and OS/2's RLE24).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/graphics/bmp/bmp_header.h"
+
+// Decodes stream into pixels (Width x Height, top row first), which the caller
+// has filled with black. Pixels that the data skips (delta moves, early end of
+// line or of bitmap) keep that black. A run, absolute run or move past the row
+// or the picture fails as Malformed; data that ends before the picture is
+// complete and without an end-of-bitmap mark fails as CutShort.
+void DecodeBmpRle(std::span<const std::uint8_t> stream, const TBmpHeader& header,
+                  std::uint32_t* pixels);

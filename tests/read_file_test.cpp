@@ -1,0 +1,102 @@
+// Loading from disk: the file's bytes reach the reader, and files that cannot
+// be opened or are held by a writer raise EFOpenError with their name.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/basics/exceptions.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/read_file.h"
+#include "tests/bmp_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReadFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("danse-read-file-" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string Write(const std::string& name, const TBytes& bytes) {
+    const fs::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return path.string();
+  }
+
+  fs::path folder_;
+};
+
+TBytes OnePixel(std::uint8_t blue) {
+  TBmpSpec spec;
+  spec.Pixels = PaddedRows({{blue, 0, 0}});
+  return BuildBmp(spec);
+}
+
+TEST_F(ReadFile, ReadsTheWholeFile) {
+  TBytes bytes(100000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+  const TFileBytes read = ReadWholeFile(Write("big.bin", bytes));
+  ASSERT_EQ(read.Size, bytes.size());
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), read.Data.get()));
+}
+
+TEST_F(ReadFile, LoadFromFileDecodesAndAZeroByteFileIsEmpty) {
+  TBitmap picture;
+  picture.LoadFromFile(Write("one.bmp", OnePixel(0x42)));
+  ASSERT_EQ(picture.Width(), 1);
+  EXPECT_EQ(picture.ScanLine(0)[0], 0x42u);
+  picture.LoadFromFile(Write("empty.bmp", {}));
+  EXPECT_TRUE(picture.Empty());
+}
+
+TEST_F(ReadFile, FilesThatCannotBeOpenedRaiseEFOpenErrorAndKeepThePicture) {
+  const std::string missing = (folder_ / "mademoiselle.bmp").string();
+  const std::string folder = folder_.string();
+  TBitmap picture;
+  picture.LoadFromFile(Write("one.bmp", OnePixel(0x42)));
+  for (const std::string& name : {missing, folder}) {
+    try {
+      picture.LoadFromFile(name);
+      ADD_FAILURE() << name << " loaded";
+    } catch (const EFOpenError& error) {
+      EXPECT_EQ(error.Message(), "Impossible d'ouvrir le fichier " + name);
+    }
+    ASSERT_EQ(picture.Width(), 1);
+    EXPECT_EQ(picture.ScanLine(0)[0], 0x42u);
+  }
+}
+
+TEST_F(ReadFile, AFileHeldOpenForWritingIsRefused) {
+  const std::string name = Write("held.bmp", OnePixel(1));
+  {
+    // Where the kernel grants no read lease here, writers cannot be told apart.
+    const int probe = ::open(name.c_str(), O_RDONLY);
+    ASSERT_GE(probe, 0);
+    const bool leased = ::fcntl(probe, F_SETLEASE, F_RDLCK) == 0;
+    const int reason = errno;
+    if (leased) ::fcntl(probe, F_SETLEASE, F_UNLCK);
+    ::close(probe);
+    if (!leased) GTEST_SKIP() << "read leases not permitted here: " << std::strerror(reason);
+  }
+  const int writer = ::open(name.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  TBitmap picture;
+  EXPECT_THROW(picture.LoadFromFile(name), EFOpenError);
+  ::close(writer);
+  picture.LoadFromFile(name);  // with the writer gone, the file reads again
+  EXPECT_EQ(picture.ScanLine(0)[0], 1u);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// bmp2pam: decodes a BMP file with TBitmap::LoadFromFile and writes it as a
+// binary PAM (RGB, top row first), for conformance runs against the BMP Suite.
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/basics/exceptions.h"
+#include "platform/graphics/bitmap.h"
+
+namespace {
+
+bool WritePam(const TBitmap& picture, const std::string& fileName) {
+  std::ofstream out(fileName, std::ios::binary);
+  out << "P7\nWIDTH " << picture.Width() << "\nHEIGHT " << picture.Height()
+      << "\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n";
+  std::vector<char> row(static_cast<std::size_t>(picture.Width()) * 3);
+  for (int y = 0; y < picture.Height(); ++y) {
+    const std::uint32_t* pixels = picture.ScanLine(y);
+    for (int x = 0; x < picture.Width(); ++x) {
+      row[3 * x] = static_cast<char>(pixels[x] >> 16);
+      row[3 * x + 1] = static_cast<char>(pixels[x] >> 8);
+      row[3 * x + 2] = static_cast<char>(pixels[x]);
+    }
+    out.write(row.data(), static_cast<std::streamsize>(row.size()));
+  }
+  out.close();
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: bmp2pam IN.bmp OUT.pam\n";
+    return 2;
+  }
+  TBitmap picture;
+  try {
+    picture.LoadFromFile(argv[1]);
+  } catch (const Exception& error) {
+    std::cerr << error.ClassName() << ": " << error.Message() << "\n";
+    return 1;
+  }
+  if (picture.Empty()) {
+    std::cerr << "bmp2pam: " << argv[1] << " holds an empty picture; nothing written\n";
+    return 0;
+  }
+  if (!WritePam(picture, argv[2])) {
+    std::cerr << "bmp2pam: cannot write " << argv[2] << "\n";
+    return 1;
+  }
+  return 0;
+}
