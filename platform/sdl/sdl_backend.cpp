@@ -19,6 +19,9 @@ TSdlLibraries::TSdlLibraries() {
   // Keep the X server's screen saver and compositor settings alone.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // A terminated program ends at once, as it would elsewhere, rather than
+  // waiting in the event loop for a quit event that a blocked wait never sees.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Exception(std::string("SDL_Init: ") + SDL_GetError());
   if (TTF_Init() != 0) {
     SDL_Quit();

@@ -18,9 +18,11 @@ TSdlWindow::TSdlWindow(TSdlBackend& backend, const TWindowParams& params, TGeome
   if (!window_) throw Exception(std::string("SDL_CreateWindow: ") + SDL_GetError());
   if (geometry == gOuter) PlaceFramedWindow(window_.get(), params.Left, params.Top, params.Width, params.Height);
   if (params.Icon && !params.Icon->Empty()) {
-    TBitmap icon = *params.Icon;  // SDL wants writable pixels although it only reads them
-    const TSdlSurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(
-        icon.ScanLine(0), icon.Width(), icon.Height(), 32, icon.Width() * 4, SDL_PIXELFORMAT_RGB888));
+    const TBitmap& icon = *params.Icon;
+    // SDL's signature wants writable pixels; the icon call only reads them.
+    const TSdlSurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.ScanLine(0)),
+                                                                       icon.Width(), icon.Height(), 32,
+                                                                       icon.Width() * 4, SDL_PIXELFORMAT_RGB888));
     if (surface) SDL_SetWindowIcon(window_.get(), surface.get());
   }
   TakeSurface();
