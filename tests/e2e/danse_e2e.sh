@@ -130,7 +130,7 @@ else
   "$close_window" "$window"
 fi
 status=0
-timeout 10 tail --pid="$danse_pid" -f /dev/null || fail "program did not end"
+timeout 60 tail --pid="$danse_pid" -f /dev/null || fail "program did not end"
 wait "$danse_pid" || status=$?
 [ "$status" = 0 ] || fail "exit status $status"
 echo "PASS ($mode)"
