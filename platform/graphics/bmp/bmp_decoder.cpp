@@ -12,14 +12,12 @@
 
 namespace {
 
-std::unique_ptr<std::uint32_t[]> Allocate(const TBmpHeader& header, const TBmpLimits& limits,
-                                          bool black) {
+// Not zero-filled: both decoders write every pixel once.
+std::unique_ptr<std::uint32_t[]> Allocate(const TBmpHeader& header, const TBmpLimits& limits) {
   const std::uint64_t count = static_cast<std::uint64_t>(header.Width) * static_cast<std::uint64_t>(header.Height);
   if (count > limits.MaxPixels || count > SIZE_MAX / sizeof(std::uint32_t)) Fail(TBmpFailureKind::TooLarge);
   try {
-    // Uncompressed decoding writes every pixel, so it skips the zero fill.
-    return black ? std::make_unique<std::uint32_t[]>(count)
-                 : std::make_unique_for_overwrite<std::uint32_t[]>(count);
+    return std::make_unique_for_overwrite<std::uint32_t[]>(count);
   } catch (const std::bad_alloc&) {
     Fail(TBmpFailureKind::TooLarge);
   }
@@ -56,11 +54,11 @@ TBmpPicture Decode(std::span<const std::uint8_t> file, const TBmpLimits& limits)
   TBmpPicture picture;
   if (header.Coding == TBmpCoding::Rgb || header.Coding == TBmpCoding::BitFields) {
     CheckRowsPresent(file, header);
-    picture.Pixels = Allocate(header, limits, false);
+    picture.Pixels = Allocate(header, limits);
     DecodeRows(file, header, picture.Pixels.get());
   } else {
     if (header.PixelOffset > file.size()) Fail(TBmpFailureKind::CutShort);
-    picture.Pixels = Allocate(header, limits, true);
+    picture.Pixels = Allocate(header, limits);
     DecodeBmpRle(file.subspan(header.PixelOffset), header, picture.Pixels.get());
   }
   picture.Width = header.Width;

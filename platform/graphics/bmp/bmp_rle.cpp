@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr std::uint32_t Black = 0;
+
 class TRleDecoder {
  public:
   TRleDecoder(std::span<const std::uint8_t> stream, const TBmpHeader& header, std::uint32_t* pixels)
@@ -20,14 +22,14 @@ class TRleDecoder {
         if (y_ == header_.Height - 1 && x_ == header_.Width) return;  // last row full, mark left out
         Fail(TBmpFailureKind::CutShort);
       }
-      const std::uint8_t count = data_.U8();
-      if (count > 0) {
-        EncodedRun(count);
+      const auto command = data_.Take(2);  // a count and a value, or 0 and an escape code
+      if (command[0] > 0) {
+        EncodedRun(command[0], command[1]);
         continue;
       }
-      switch (const std::uint8_t code = data_.U8()) {
-        case 0: x_ = 0, ++y_; break;  // end of line
-        case 1: return;               // end of bitmap
+      switch (const std::uint8_t code = command[1]) {
+        case 0: SkipTo(0, y_ + 1); break;  // end of line
+        case 1: SkipTo(0, header_.Height); return;  // end of bitmap
         case 2: Move(); break;
         default: AbsoluteRun(code); break;
       }
@@ -48,14 +50,14 @@ class TRleDecoder {
     return std::uint32_t{bgr[2]} << 16 | std::uint32_t{bgr[1]} << 8 | bgr[0];
   }
 
-  void EncodedRun(int count) {
+  void EncodedRun(int count, std::uint8_t value) {
     const auto& palette = header_.Palette;
     if (header_.Coding == TBmpCoding::Rle24) {
-      const std::uint32_t colour = Colour(data_.Take(3).data());
-      std::fill_n(Claim(count), count, colour);
+      const auto rest = data_.Take(2);  // value is the blue byte
+      const std::uint8_t bgr[3] = {value, rest[0], rest[1]};
+      std::fill_n(Claim(count), count, Colour(bgr));
       return;
     }
-    const std::uint8_t value = data_.U8();
     std::uint32_t* at = Claim(count);
     if (header_.Coding == TBmpCoding::Rle8) {
       std::fill_n(at, count, palette[value]);
@@ -91,8 +93,23 @@ class TRleDecoder {
     const int dx = data_.U8();
     const int dy = data_.U8();
     if (dx > header_.Width - x_ || dy > header_.Height - y_) Fail(TBmpFailureKind::Malformed);
-    x_ += dx;
-    y_ += dy;
+    SkipTo(x_ + dx, y_ + dy);
+  }
+
+  // Moves to (x, y), painting the skipped pixels black: the pixels arrive
+  // unfilled, so that nothing is written twice.
+  void SkipTo(int x, int y) {
+    while (y_ < y) {
+      Blacken(header_.Width - x_);
+      x_ = 0;
+      ++y_;
+    }
+    if (y_ < header_.Height) Blacken(x - x_);
+  }
+
+  void Blacken(int count) {
+    std::uint32_t* at = Claim(count);
+    std::fill_n(at, count, Black);
   }
 
   TByteCursor data_;

@@ -6,9 +6,9 @@
 
 #include "platform/graphics/bmp/bmp_header.h"
 
-// Decodes stream into pixels (Width x Height, top row first), which the caller
-// has filled with black. Pixels that the data skips (delta moves, early end of
-// line or of bitmap) keep that black. A run, absolute run or move past the row
+// Decodes stream into pixels (Width x Height, top row first), which need not
+// be initialised: every pixel is written once. Pixels that the data skips
+// (delta moves, early end of line or of bitmap) are black. A run, absolute run or move past the row
 // or the picture fails as Malformed; data that ends before the picture is
 // complete and without an end-of-bitmap mark fails as CutShort.
 void DecodeBmpRle(std::span<const std::uint8_t> stream, const TBmpHeader& header,

@@ -1,0 +1,46 @@
+// The pause against a bare register loop, and one frame's work beside it.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "dance/choreography.h"
+#include "dance/pause.h"
+#include "platform/basics/random.h"
+#include "platform/graphics/canvas.h"
+
+static void BM_Pause(benchmark::State& state) {
+  for (auto _ : state) Pause(PauseCount);
+  state.counters["ns_per_step"] = benchmark::Counter(static_cast<double>(PauseCount) * state.iterations(),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Pause)->Unit(benchmark::kMillisecond);
+
+// What the pause should cost: the counter in a register, one step a cycle.
+static void BM_PauseReference(benchmark::State& state) {
+  for (auto _ : state) {
+    for (std::int64_t step = PauseCount; step > 0; --step) asm volatile("" : "+r"(step));
+  }
+  state.counters["ns_per_step"] = benchmark::Counter(static_cast<double>(PauseCount) * state.iterations(),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PauseReference)->Unit(benchmark::kMillisecond);
+
+// One frame besides its pause: the next rectangle and a stretch of the
+// sample-sized picture (300 x 400) into it on a desktop-sized surface.
+static void BM_FrameWork(benchmark::State& state) {
+  TBitmap picture;
+  picture.SetSize(300, 400);
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 300; ++x) picture.ScanLine(y)[x] = static_cast<std::uint32_t>(x * 0x010203 + y * 0x030201);
+  std::vector<std::uint32_t> pixels(1920 * 1080);
+  TCanvas canvas;
+  canvas.SetSurface({pixels.data(), 1920, 1080, 1920 * 4});
+  TChoreography choreography;
+  int frame = 0;
+  for (auto _ : state) {
+    if (frame++ % TChoreography::FrameCount == 0) choreography.Reset();
+    canvas.StretchDraw(choreography.NextFrame(Random), picture);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FrameWork)->Unit(benchmark::kMicrosecond);

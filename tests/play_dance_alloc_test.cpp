@@ -1,0 +1,47 @@
+// A dance allocates nothing between its opening placement and its last frame.
+// Kept in its own program because it replaces the global operator new.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "dance/play_dance.h"
+#include "tests/support/bmp_file.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+TEST(PlayDance, AllocatesNothingFromTheOpeningPlacementToTheLastFrame) {
+  testsupport::TScratchDirectory folder("danse-alloc");
+  testsupport::WriteFile(PictureFileName, testsupport::EncodeBmp24(testsupport::PatternPicture(40, 30)));
+  std::vector<std::uint32_t> pixels(1200 * 900);
+  TCanvas canvas;
+  canvas.SetSurface({pixels.data(), 1200, 900, 1200 * 4});
+
+  long atOpening = -1, atLast = -1;
+  int drawings = 0;
+  canvas.SetOnChange([&](const TRect&) {
+    if (drawings++ == 0) atOpening = allocations;
+    atLast = allocations;
+  });
+  double value = 0;
+  auto source = [&] { return value = value < 0.9 ? value + 0.1 : 0.0; };
+  PlayDance(canvas, TDanceDrivers{[] {}, source, [](std::int64_t) {}});
+
+  ASSERT_EQ(drawings, 401);
+  EXPECT_EQ(atLast - atOpening, 0) << "allocations during the frames";
+}
+
+}  // namespace

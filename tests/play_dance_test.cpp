@@ -1,0 +1,171 @@
+// PlayDance: the order of its steps, the pixels it leaves, and its failures.
+#include "dance/play_dance.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dance/choreography.h"
+#include "dance/pause.h"
+#include "platform/basics/exceptions.h"
+#include "tests/support/bmp_file.h"
+
+namespace {
+
+using testsupport::EncodeBmp24;
+using testsupport::PatternPicture;
+using testsupport::TScratchDirectory;
+using testsupport::WriteFile;
+
+constexpr std::uint32_t Background = 0x123456;
+
+// An off-screen surface with a pitch wider than its rows.
+struct TestSurface {
+  int width, height;
+  int stride = width + 3;
+  std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(static_cast<std::size_t>(stride) * height, Background);
+  TSurface View() { return {pixels.data(), width, height, static_cast<std::ptrdiff_t>(stride * 4)}; }
+  TRect Bounds() const { return {0, 0, width, height}; }
+};
+
+// A recorded stream of uniform values.
+struct Stream {
+  std::vector<double> values;
+  std::size_t next = 0;
+  explicit Stream(unsigned seed) {
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<std::uint32_t> word;
+    for (int i = 0; i < TChoreography::DrawsPerDance; ++i) values.push_back(word(gen) / 4294967296.0);
+  }
+  double operator()() { return values.at(next++); }
+};
+
+// Everything a dance did, in order: D = a drawing (its changed rectangle),
+// S = seeding, R = a random draw, P = a pause (its count).
+struct Journal {
+  std::string steps;
+  std::vector<TRect> changes;
+  std::vector<std::int64_t> pauses;
+};
+
+void Play(TCanvas& canvas, Stream& stream, Journal& journal) {
+  canvas.SetOnChange([&](const TRect& r) {
+    journal.steps += 'D';
+    journal.changes.push_back(r);
+  });
+  auto recorded = [&] {
+    journal.steps += 'R';
+    return stream();
+  };
+  PlayDance(canvas, TDanceDrivers{[&] { journal.steps += 'S'; }, recorded, [&](std::int64_t count) {
+                                    journal.steps += 'P';
+                                    journal.pauses.push_back(count);
+                                  }});
+}
+
+// The pixels a dance must leave, painted the plainest way: every pixel of
+// every (unclipped) destination rectangle looked up by centre sampling.
+void PaintReference(TestSurface& surface, const TRect& rect, const TBitmap& picture) {
+  const std::int64_t w = rect.Width(), h = rect.Height();
+  for (std::int64_t j = 0; j < h; ++j)
+    for (std::int64_t i = 0; i < w; ++i) {
+      const std::int64_t x = rect.Left + i, y = rect.Top + j;
+      if (x < 0 || y < 0 || x >= surface.width || y >= surface.height) continue;
+      surface.pixels[y * surface.stride + x] =
+          picture.ScanLine(static_cast<int>((2 * j + 1) * picture.Height() / (2 * h)))[(2 * i + 1) * picture.Width() / (2 * w)];
+    }
+}
+
+void DanceReference(TestSurface& surface, const TBitmap& picture, const std::vector<double>& values) {
+  PaintReference(surface, {100, 100, 100 + picture.Width(), 100 + picture.Height()}, picture);
+  std::size_t next = 0;
+  auto replay = [&] { return values.at(next++); };
+  TChoreography choreography;
+  for (int i = 0; i < TChoreography::FrameCount; ++i) PaintReference(surface, choreography.NextFrame(replay), picture);
+}
+
+TEST(PlayDance, DrawsOnceUnscaledThenSeedsThen400FramesEachComputedPausedAndDrawn) {
+  TScratchDirectory folder("danse-play");
+  const TBitmap picture = PatternPicture(30, 20);
+  WriteFile(PictureFileName, EncodeBmp24(picture));
+  TestSurface surface{4000, 4000};
+  TCanvas canvas;
+  canvas.SetSurface(surface.View());
+  Stream stream(1);
+  Journal journal;
+  Play(canvas, stream, journal);
+
+  std::string expected = "DS";
+  for (int i = 0; i < 200; ++i) expected += "RPD";
+  for (int i = 0; i < 200; ++i) expected += "RRRPD";
+  EXPECT_EQ(journal.steps, expected);
+  EXPECT_EQ(stream.next, 800u);
+  EXPECT_EQ(journal.pauses, std::vector<std::int64_t>(400, PauseCount));
+
+  // The drawings land where the choreography says, for the same stream.
+  ASSERT_EQ(journal.changes.size(), 401u);
+  EXPECT_EQ(journal.changes[0], (TRect{100, 100, 130, 120}));
+  std::size_t next = 0;
+  auto replay = [&] { return stream.values.at(next++); };
+  TChoreography choreography;
+  for (int i = 1; i <= 400; ++i)
+    EXPECT_EQ(journal.changes[i], IntersectRect(choreography.NextFrame(replay), surface.Bounds())) << i;
+}
+
+TEST(PlayDance, LeavesTheTrailOfEveryFrameAndRepaintsOverAnEarlierDanceWithTheFileReadAnew) {
+  TScratchDirectory folder("danse-trail");
+  TestSurface surface{900, 760};
+  TestSurface expected = surface;
+  TCanvas canvas;
+  canvas.SetSurface(surface.View());
+
+  // Two dances in a row, the file replaced between them: nothing is erased,
+  // nothing is cached.
+  const TBitmap pictures[] = {PatternPicture(23, 17), PatternPicture(9, 31, 99)};
+  unsigned seed = 7;
+  for (const TBitmap& picture : pictures) {
+    WriteFile(PictureFileName, EncodeBmp24(picture));
+    Stream stream(seed++);
+    Journal journal;
+    Play(canvas, stream, journal);
+    DanceReference(expected, picture, stream.values);
+    ASSERT_TRUE(surface.pixels == expected.pixels) << "after the dance with seed " << seed - 1;
+  }
+}
+
+TEST(PlayDance, AFailedLoadRaisesThePicturesErrorWithNothingDrawnOrSeeded) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;  // empty: no file at all
+    const char* message;
+  };
+  std::vector<std::uint8_t> cut = EncodeBmp24(PatternPicture(4, 4));
+  cut.resize(30);  // inside the bitmap header
+  const Case cases[] = {
+      {"missing", {}, "Impossible d'ouvrir le fichier mademoiselle.bmp"},
+      {"not a bitmap", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "Image bitmap incorrecte"},
+      {"cut short", cut, "Erreur de lecture du flux"},
+  };
+  for (const auto& c : cases) {
+    TScratchDirectory folder("danse-fail");
+    if (!c.bytes.empty()) WriteFile(PictureFileName, c.bytes);
+    TestSurface surface{400, 300};
+    const auto before = surface.pixels;
+    TCanvas canvas;
+    canvas.SetSurface(surface.View());
+    Stream stream(3);
+    Journal journal;
+    try {
+      Play(canvas, stream, journal);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), c.message) << c.name;
+    }
+    EXPECT_EQ(journal.steps, "") << c.name;
+    EXPECT_TRUE(surface.pixels == before) << c.name;
+  }
+}
+
+}  // namespace
