@@ -108,14 +108,22 @@ else
 fi
 wait_for 60 bash -c "import -window root '$out/stretched.png' && [ \"\$(convert '$out/stretched.png' -format '%[hex:u.p{$((cx + 600)),$((cy + 300))}]' info: | cut -c1-6)\" != FFFFFF ]" ||
   fail "no stretched frame reached x=600"
-# The end of the dance: the screen stops changing.
+# The end of the dance: the screen stops changing for 3 s (a pause is far
+# shorter, even under the sanitizers on a busy machine).
 shot previous
-for _ in $(seq 1 300); do
+still=0
+for _ in $(seq 1 400); do
   sleep 1
   shot current
-  if [ "$(compare -metric AE "$out/previous.png" "$out/current.png" null: 2>&1)" = 0 ]; then break; fi
+  if [ "$(compare -metric AE "$out/previous.png" "$out/current.png" null: 2>&1)" = 0 ]; then
+    still=$((still + 1))
+    [ $still -lt 3 ] || break
+  else
+    still=0
+  fi
   mv "$out/current.png" "$out/previous.png"
 done
+[ $still -ge 3 ] || fail "the dance did not end"
 mv "$out/current.png" "$out/danced.png"
 for xy in "16 8" "112 40" "23 20"; do
   read -r x y <<<"$xy"
