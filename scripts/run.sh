@@ -5,9 +5,6 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
 cmake --preset release >/dev/null
 cmake --build --preset release
+# The program reads mademoiselle.bmp from the current folder.
 cd samples
-if [ -x ../build/release/app/danse ]; then
-  exec ../build/release/app/danse
-fi
-# Until the window exists, the dance's frames stand in for it.
-exec ../build/release/tools/danse-frames --constant 0.5
+exec ../build/release/app/danse

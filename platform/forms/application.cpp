@@ -47,6 +47,9 @@ void TApplication::HandleException() {
     message = EOutOfMemory().Message();
   } catch (const std::exception& error) {
     message = error.what();
+  } catch (...) {
+    // Not ours to name; the loop must go on all the same.
+    message = "Exception";
   }
   ShowException(message);
 }

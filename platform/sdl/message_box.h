@@ -1,0 +1,45 @@
+// TSdlMessageBox: our own modal error box — title, a drawn error icon, the
+// wrapped text and one focused "OK" button — over a main window.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/backend.h"
+#include "platform/sdl/sdl_font.h"
+#include "platform/sdl/sdl_window.h"
+
+class TSdlBackend;
+
+class TSdlMessageBox {
+ public:
+  // The text is kept as the window's data "text" and, on X11, its property
+  // _DANSE_MESSAGE_TEXT, so that anything looking at the window can read it.
+  static constexpr const char* TextDataName = "text";
+
+  // Shows the box at once, centred on owner (which may be null).
+  TSdlMessageBox(TSdlBackend& backend, TSdlWindow* owner, const std::string& title, const std::string& text,
+                 const TSdlFont& font);
+
+  TSdlWindow& Window() { return *window_; }
+  const std::vector<std::string>& Lines() const { return lines_; }
+  bool Done() const { return done_; }
+  void Dismiss() { done_ = true; }
+  // Keys wherever they were typed, and clicks on the box: Escape dismisses,
+  // the rest goes to the OK button.
+  void HandleInput(const SDL_Event& event);
+
+ private:
+  void Paint(const TSurface& surface) const;
+
+  std::string text_;
+  const TSdlFont& font_;
+  std::vector<std::string> lines_;
+  TRect textRect_;
+  std::unique_ptr<TSdlWindow> window_;
+  std::unique_ptr<TBackendButton> ok_;
+  bool done_ = false;
+};

@@ -1,0 +1,18 @@
+// Plain drawing on a surface for the backend's own controls: filled and
+// framed rectangles, dotted focus frames, a disc — always clipped to a rect.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/basics/rect.h"
+#include "platform/graphics/surface.h"
+
+// The whole surface as a rectangle.
+TRect SurfaceRect(const TSurface& surface);
+
+void FillRect(const TSurface& surface, const TRect& rect, std::uint32_t rgb, const TRect& clip);
+// A one-pixel frame just inside rect, top-left and bottom-right sides in their own colours.
+void FrameRect(const TSurface& surface, const TRect& rect, std::uint32_t topLeft, std::uint32_t bottomRight,
+               const TRect& clip);
+// Every other pixel of a one-pixel frame just inside rect.
+void DottedFrame(const TSurface& surface, const TRect& rect, std::uint32_t rgb, const TRect& clip);

@@ -1,0 +1,153 @@
+// The SDL backend's set-up, its event loops (normal and modal) and routing.
+#include "platform/sdl/sdl_backend.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/basics/exceptions.h"
+#include "platform/sdl/message_box.h"
+#include "platform/sdl/sdl_window.h"
+
+std::unique_ptr<TBackend> CreateBackend() { return std::make_unique<TSdlBackend>(); }
+
+TSdlLibraries::TSdlLibraries() {
+  // Without this SDL moves the window onto an OpenGL path at the first
+  // surface request: a new X window, a remap, and far slower presents.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Keep the X server's screen saver and compositor settings alone.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // A terminated program ends at once, as it would elsewhere, rather than
+  // waiting in the event loop for a quit event that a blocked wait never sees.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Exception(std::string("SDL_Init: ") + SDL_GetError());
+  if (TTF_Init() != 0) {
+    SDL_Quit();
+    throw Exception(std::string("TTF_Init: ") + TTF_GetError());
+  }
+}
+
+TSdlLibraries::~TSdlLibraries() {
+  TTF_Quit();
+  SDL_Quit();
+  FcFini();
+}
+
+TSdlBackend::~TSdlBackend() = default;
+
+std::unique_ptr<TBackendWindow> TSdlBackend::OpenWindow(const TWindowParams& params) {
+  return std::make_unique<TSdlWindow>(*this, params, TSdlWindow::gOuter);
+}
+
+const TSdlFont& TSdlBackend::FontFor(const TFont& font) {
+  auto& slot = fonts_[{font.Name, font.Height}];
+  if (!slot) slot = std::make_unique<TSdlFont>(font);
+  return *slot;
+}
+
+void TSdlBackend::InsertWindow(TSdlWindow& window) { windows_.push_back(&window); }
+
+void TSdlBackend::RemoveWindow(TSdlWindow& window) {
+  std::erase(windows_, &window);
+  if (mainWindow_ == &window) mainWindow_ = nullptr;
+}
+
+TSdlWindow* TSdlBackend::WindowFor(Uint32 id) const {
+  for (TSdlWindow* window : windows_)
+    if (window->Id() == id) return window;
+  return nullptr;
+}
+
+std::string TSdlBackend::ExecutablePath() {
+  std::error_code error;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : path.string();
+}
+
+void TSdlBackend::Run(TBackendWindow& mainWindow) {
+  mainWindow_ = static_cast<TSdlWindow*>(&mainWindow);
+  quit_ = false;
+  SDL_Event event;
+  while (!quit_ && mainWindow_ && SDL_WaitEvent(&event)) Dispatch(event);
+  mainWindow_ = nullptr;
+}
+
+void TSdlBackend::ProcessEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Dispatch(event);
+}
+
+namespace {
+
+// The window an input event is for; 0 when no window had the focus.
+Uint32 InputWindowId(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return event.button.windowID;
+    case SDL_MOUSEMOTION:
+      return event.motion.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return event.key.windowID;
+    default:
+      return 0;
+  }
+}
+
+bool IsInput(const SDL_Event& event) {
+  return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEMOTION ||
+         event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
+}
+
+bool IsKey(const SDL_Event& event) { return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP; }
+
+}  // namespace
+
+void TSdlBackend::Dispatch(const SDL_Event& event) {
+  if (event.type == SDL_QUIT) {
+    quit_ = true;
+  } else if (event.type == SDL_WINDOWEVENT) {
+    TSdlWindow* window = WindowFor(event.window.windowID);
+    if (!window) return;
+    if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+      if (window == mainWindow_) quit_ = true;
+    } else {
+      window->HandleWindowEvent(event.window);
+    }
+  } else if (IsInput(event)) {
+    TSdlWindow* window = WindowFor(InputWindowId(event));
+    // Keys typed while no window has SDL's focus (no window manager) go to
+    // the only window a person can be typing at.
+    if (!window && IsKey(event) && windows_.size() == 1) window = windows_.front();
+    if (window) window->HandleInput(event);
+  }
+}
+
+void TSdlBackend::ShowErrorBox(TBackendWindow* owner, const std::string& title, const std::string& text) {
+  auto* ownerWindow = static_cast<TSdlWindow*>(owner);
+  if (ownerWindow) ownerWindow->CancelInput();
+  TSdlMessageBox box(*this, ownerWindow, title, text, FontFor(TFont{}));
+  SDL_Event event;
+  while (!box.Done() && SDL_WaitEvent(&event)) DispatchModal(event, box);
+}
+
+void TSdlBackend::DispatchModal(const SDL_Event& event, TSdlMessageBox& box) {
+  if (event.type == SDL_QUIT) {
+    quit_ = true;
+    box.Dismiss();
+  } else if (event.type == SDL_WINDOWEVENT) {
+    TSdlWindow* window = WindowFor(event.window.windowID);
+    if (window == &box.Window() && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+      box.Dismiss();
+    } else if (window && event.window.event != SDL_WINDOWEVENT_CLOSE) {
+      // Other windows still repaint, but take no input.
+      window->HandleWindowEvent(event.window);
+    }
+  } else if (IsKey(event) || (IsInput(event) && InputWindowId(event) == box.Window().Id())) {
+    // Keys reach the box wherever the focus is; clicks elsewhere are swallowed.
+    box.HandleInput(event);
+  }
+}

@@ -1,0 +1,56 @@
+// TSdlBackend: the forms layer's backend over SDL2 — windows, the event
+// loop with its routing, fonts, and our own modal error box.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/forms/backend.h"
+#include "platform/sdl/sdl_font.h"
+
+class TSdlWindow;
+class TSdlMessageBox;
+
+// SDL, SDL_ttf and fontconfig for as long as the backend lives.
+class TSdlLibraries {
+ public:
+  TSdlLibraries();
+  ~TSdlLibraries();
+  TSdlLibraries(const TSdlLibraries&) = delete;
+  TSdlLibraries& operator=(const TSdlLibraries&) = delete;
+};
+
+class TSdlBackend : public TBackend {
+ public:
+  TSdlBackend() = default;
+  ~TSdlBackend() override;
+
+  std::unique_ptr<TBackendWindow> OpenWindow(const TWindowParams& params) override;
+  void Run(TBackendWindow& mainWindow) override;
+  void ProcessEvents() override;
+  void ShowErrorBox(TBackendWindow* owner, const std::string& title, const std::string& text) override;
+  std::string ExecutablePath() override;
+
+  // One open face per name and height, shared by all controls.
+  const TSdlFont& FontFor(const TFont& font);
+
+  // For TSdlWindow.
+  void InsertWindow(TSdlWindow& window);
+  void RemoveWindow(TSdlWindow& window);
+
+ private:
+  TSdlWindow* WindowFor(Uint32 id) const;
+  void Dispatch(const SDL_Event& event);
+  void DispatchModal(const SDL_Event& event, TSdlMessageBox& box);
+
+  TSdlLibraries libraries_;  // first in, last out
+  std::map<std::pair<std::string, int>, std::unique_ptr<TSdlFont>> fonts_;
+  std::vector<TSdlWindow*> windows_;
+  TSdlWindow* mainWindow_ = nullptr;
+  bool quit_ = false;
+};

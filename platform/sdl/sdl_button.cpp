@@ -1,0 +1,105 @@
+// The button's look (bevels, default frame, focus dots) and its input rules.
+#include "platform/sdl/sdl_button.h"
+
+#include "platform/sdl/paint.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/system_colors.h"
+
+namespace {
+
+TRect Inset(const TRect& rect, int by) { return {rect.Left + by, rect.Top + by, rect.Right - by, rect.Bottom - by}; }
+
+}  // namespace
+
+TSdlButton::TSdlButton(TSdlWindow& window, const TButtonParams& params, const TSdlFont& font)
+    : window_(window), bounds_(params.Bounds), caption_(params.Caption), font_(font), onClick_(params.OnClick) {
+  window_.InsertButton(*this);
+}
+
+TSdlButton::~TSdlButton() { window_.RemoveButton(*this); }
+
+void TSdlButton::SetFocus() { window_.FocusButton(*this); }
+
+bool TSdlButton::Contains(int x, int y) const {
+  return x >= bounds_.Left && x < bounds_.Right && y >= bounds_.Top && y < bounds_.Bottom;
+}
+
+void TSdlButton::MouseDown(int x, int y) {
+  if (!Contains(x, y)) return;
+  tracking_ = true;
+  SetPressed(true);
+}
+
+void TSdlButton::MouseMove(int x, int y) {
+  if (tracking_) SetPressed(Contains(x, y) || spaceDown_);
+}
+
+void TSdlButton::MouseUp(int x, int y) {
+  if (!tracking_) return;
+  tracking_ = false;
+  SetPressed(spaceDown_);
+  if (Contains(x, y)) Fire();
+}
+
+void TSdlButton::KeyDown(SDL_Keycode key, bool repeat) {
+  if (repeat) return;
+  if (key == SDLK_SPACE) {
+    spaceDown_ = true;
+    SetPressed(true);
+  } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+    Fire();
+  }
+}
+
+void TSdlButton::KeyUp(SDL_Keycode key) {
+  if (key != SDLK_SPACE || !spaceDown_) return;
+  spaceDown_ = false;
+  SetPressed(tracking_);
+  if (!tracking_) Fire();
+}
+
+void TSdlButton::CancelPress() {
+  tracking_ = false;
+  spaceDown_ = false;
+  SetPressed(false);
+}
+
+void TSdlButton::SetPressed(bool pressed) {
+  if (pressed == pressed_) return;
+  pressed_ = pressed;
+  window_.RepaintButton(*this);
+}
+
+void TSdlButton::Fire() {
+  // The callback may run a whole dance or a modal box; the button is
+  // already drawn released by then.
+  if (onClick_) onClick_();
+}
+
+void TSdlButton::Paint(const TSurface& surface, bool focused) const {
+  const TRect clip = bounds_;
+  TRect rect = bounds_;
+  // The focused button is the default one, framed in black.
+  if (focused) {
+    FrameRect(surface, rect, ColorToRgb(clSystemColor | sciWindowFrame), ColorToRgb(clSystemColor | sciWindowFrame),
+              clip);
+    rect = Inset(rect, 1);
+  }
+  const std::uint32_t face = ColorToRgb(clBtnFace);
+  if (pressed_) {
+    const std::uint32_t shadow = ColorToRgb(clSystemColor | sciBtnShadow);
+    FrameRect(surface, rect, shadow, shadow, clip);
+    FillRect(surface, Inset(rect, 1), face, clip);
+  } else {
+    FrameRect(surface, rect, ColorToRgb(clSystemColor | sciBtnHighlight), ColorToRgb(clSystemColor | sci3DDkShadow),
+              clip);
+    FrameRect(surface, Inset(rect, 1), ColorToRgb(clSystemColor | sci3DLight),
+              ColorToRgb(clSystemColor | sciBtnShadow), clip);
+    FillRect(surface, Inset(rect, 2), face, clip);
+  }
+  const int shift = pressed_ ? 1 : 0;
+  const int textX = bounds_.Left + (bounds_.Right - bounds_.Left - font_.TextWidth(caption_)) / 2 + shift;
+  const int textY = bounds_.Top + (bounds_.Bottom - bounds_.Top - font_.LineHeight()) / 2 + shift;
+  font_.DrawText(surface, textX, textY, caption_, ColorToRgb(clBtnText), Inset(bounds_, 2));
+  if (focused) DottedFrame(surface, Inset(bounds_, 4), ColorToRgb(clBtnText), clip);
+}

@@ -1,0 +1,53 @@
+// TSdlButton: the SDL backend's push button, drawn by us in the classic
+// raised look, pressed by a click inside it, Space (on release) or Enter.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/basics/rect.h"
+#include "platform/forms/backend.h"
+#include "platform/graphics/surface.h"
+#include "platform/sdl/sdl_font.h"
+
+class TSdlWindow;
+
+class TSdlButton : public TBackendButton {
+ public:
+  TSdlButton(TSdlWindow& window, const TButtonParams& params, const TSdlFont& font);
+  ~TSdlButton() override;
+  TSdlButton(const TSdlButton&) = delete;
+  TSdlButton& operator=(const TSdlButton&) = delete;
+
+  void SetFocus() override;
+
+  const TRect& Bounds() const { return bounds_; }
+  bool Pressed() const { return pressed_; }
+  bool Contains(int x, int y) const;
+
+  // Input, in the window's client coordinates; the window routes it here.
+  void MouseDown(int x, int y);
+  void MouseMove(int x, int y);
+  void MouseUp(int x, int y);
+  void KeyDown(SDL_Keycode key, bool repeat);
+  void KeyUp(SDL_Keycode key);
+  // Forgets a press under way (its window loses input, e.g. to a modal box).
+  void CancelPress();
+
+  void Paint(const TSurface& surface, bool focused) const;
+
+ private:
+  void SetPressed(bool pressed);
+  void Fire();
+
+  TSdlWindow& window_;
+  TRect bounds_;
+  std::string caption_;
+  const TSdlFont& font_;
+  std::function<void()> onClick_;
+  bool pressed_ = false;   // drawn pushed in
+  bool tracking_ = false;  // the mouse went down on it and is still held
+  bool spaceDown_ = false;
+};

@@ -1,0 +1,70 @@
+// Font lookup through fontconfig and unsmoothed text through SDL_ttf.
+#include "platform/sdl/sdl_font.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/basics/exceptions.h"
+#include "platform/sdl/paint.h"
+
+namespace {
+
+struct TFcDeleter {
+  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using TFcPatternHandle = std::unique_ptr<FcPattern, TFcDeleter>;
+
+}  // namespace
+
+std::string MatchFontFile(const std::string& family) {
+  TFcPatternHandle pattern(FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str())));
+  if (!pattern) return {};
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  TFcPatternHandle match(FcFontMatch(nullptr, pattern.get(), &result));
+  if (!match) return {};
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file) return {};
+  return reinterpret_cast<const char*>(file);
+}
+
+TSdlFont::TSdlFont(const TFont& font) {
+  const std::string file = MatchFontFile(font.Name);
+  // A negative height is the character height; a positive one includes the
+  // internal leading, which SDL_ttf's size leaves out, so it is near enough.
+  const int pixels = std::abs(font.Height) > 0 ? std::abs(font.Height) : 11;
+  // SDL_ttf's point size at its 72 dpi is the em height in pixels.
+  if (!file.empty()) font_.reset(TTF_OpenFont(file.c_str(), pixels));
+  if (!font_) throw Exception("No font for \"" + font.Name + "\": " + TTF_GetError());
+  TTF_SetFontHinting(font_.get(), TTF_HINTING_NORMAL);
+}
+
+int TSdlFont::TextWidth(const std::string& text) const {
+  int width = 0;
+  int height = 0;
+  if (text.empty() || TTF_SizeUTF8(font_.get(), text.c_str(), &width, &height) != 0) return 0;
+  return width;
+}
+
+int TSdlFont::LineHeight() const { return TTF_FontHeight(font_.get()); }
+
+void TSdlFont::DrawText(const TSurface& surface, int x, int y, const std::string& text, std::uint32_t rgb,
+                        const TRect& clip) const {
+  if (text.empty()) return;
+  // Solid rendering: one palette index per pixel, 0 for the background.
+  const TSdlSurfaceHandle glyphs(TTF_RenderUTF8_Solid(font_.get(), text.c_str(), SDL_Color{255, 255, 255, 255}));
+  if (!glyphs) return;
+  const TRect area = IntersectRect(IntersectRect(clip, SurfaceRect(surface)),
+                                   {x, y, x + glyphs->w, y + glyphs->h});
+  SDL_LockSurface(glyphs.get());
+  for (int row = area.Top; row < area.Bottom; ++row) {
+    const auto* source = static_cast<const std::uint8_t*>(glyphs->pixels) + (row - y) * glyphs->pitch;
+    std::uint32_t* target = surface.Row(row);
+    for (int column = area.Left; column < area.Right; ++column)
+      if (source[column - x] != 0) target[column] = rgb;
+  }
+  SDL_UnlockSurface(glyphs.get());
+}

@@ -1,0 +1,18 @@
+// Owning handles for the SDL objects the backend makes, so each is released
+// exactly once, in reverse order of making.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <memory>
+
+struct TSdlDeleter {
+  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+  void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+};
+
+using TSdlWindowHandle = std::unique_ptr<SDL_Window, TSdlDeleter>;
+using TSdlSurfaceHandle = std::unique_ptr<SDL_Surface, TSdlDeleter>;
+using TTtfFontHandle = std::unique_ptr<TTF_Font, TSdlDeleter>;

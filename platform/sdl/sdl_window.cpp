@@ -1,0 +1,148 @@
+// The SDL window: placement, surface, repaint, present and input routing.
+#include "platform/sdl/sdl_window.h"
+
+#include <algorithm>
+
+#include "platform/basics/exceptions.h"
+#include "platform/sdl/paint.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_button.h"
+#include "platform/sdl/system_colors.h"
+#include "platform/sdl/window_placement.h"
+
+TSdlWindow::TSdlWindow(TSdlBackend& backend, const TWindowParams& params, TGeometry geometry)
+    : backend_(backend), background_(ColorToRgb(params.Color)), onSurfaceChanged_(params.OnSurfaceChanged) {
+  window_.reset(SDL_CreateWindow(params.Caption.c_str(), params.Left, params.Top, std::max(params.Width, 1),
+                                 std::max(params.Height, 1),
+                                 SDL_WINDOW_HIDDEN | (geometry == gOuter ? SDL_WINDOW_RESIZABLE : 0)));
+  if (!window_) throw Exception(std::string("SDL_CreateWindow: ") + SDL_GetError());
+  if (geometry == gOuter) PlaceFramedWindow(window_.get(), params.Left, params.Top, params.Width, params.Height);
+  if (params.Icon && !params.Icon->Empty()) {
+    const TBitmap& icon = *params.Icon;
+    // SDL's signature wants writable pixels; the icon call only reads them.
+    const TSdlSurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.ScanLine(0)),
+                                                                       icon.Width(), icon.Height(), 32,
+                                                                       icon.Width() * 4, SDL_PIXELFORMAT_RGB888));
+    if (surface) SDL_SetWindowIcon(window_.get(), surface.get());
+  }
+  TakeSurface();
+  backend_.InsertWindow(*this);
+}
+
+TSdlWindow::~TSdlWindow() { backend_.RemoveWindow(*this); }
+
+std::unique_ptr<TBackendButton> TSdlWindow::AddButton(const TButtonParams& params) {
+  return std::make_unique<TSdlButton>(*this, params, backend_.FontFor(params.Font));
+}
+
+void TSdlWindow::Show() {
+  SDL_ShowWindow(window_.get());
+  // The size may have changed as the window was mapped.
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_.get(), &width, &height);
+  if (!screen_ || width != screen_->w || height != screen_->h) TakeSurface();
+  Repaint();
+}
+
+void TSdlWindow::TakeSurface() {
+  screen_ = SDL_GetWindowSurface(window_.get());
+  if (!screen_) throw Exception(std::string("SDL_GetWindowSurface: ") + SDL_GetError());
+  shadow_.reset();
+  if (screen_->format->format != SDL_PIXELFORMAT_RGB888) {
+    shadow_.reset(SDL_CreateRGBSurfaceWithFormat(0, screen_->w, screen_->h, 32, SDL_PIXELFORMAT_RGB888));
+    if (!shadow_) throw Exception(std::string("SDL_CreateRGBSurface: ") + SDL_GetError());
+  }
+  if (onSurfaceChanged_) onSurfaceChanged_(ClientSurface());
+}
+
+TSurface TSdlWindow::ClientSurface() {
+  SDL_Surface* pixels = shadow_ ? shadow_.get() : screen_;
+  return {static_cast<std::uint32_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch};
+}
+
+void TSdlWindow::Present(const TRect& rect) {
+  const TRect area = IntersectRect(rect, SurfaceRect(ClientSurface()));
+  if (area.IsEmpty()) return;
+  SDL_Rect sdlRect{area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top};
+  if (shadow_) {
+    SDL_Rect target = sdlRect;
+    SDL_BlitSurface(shadow_.get(), &sdlRect, screen_, &target);
+  }
+  SDL_UpdateWindowSurfaceRects(window_.get(), &sdlRect, 1);
+}
+
+void TSdlWindow::Repaint() {
+  const TSurface surface = ClientSurface();
+  FillRect(surface, SurfaceRect(surface), background_, SurfaceRect(surface));
+  for (const TSdlButton* button : buttons_) button->Paint(surface, button == focused_);
+  if (painter_) painter_(surface);
+  Present(SurfaceRect(surface));
+}
+
+void TSdlWindow::RepaintButton(TSdlButton& button) {
+  button.Paint(ClientSurface(), &button == focused_);
+  Present(button.Bounds());
+}
+
+void TSdlWindow::HandleInput(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button != SDL_BUTTON_LEFT) return;
+      for (TSdlButton* button : buttons_) button->MouseDown(event.button.x, event.button.y);
+      return;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button != SDL_BUTTON_LEFT) return;
+      // A click may run a dance or close this window's box: walk a copy.
+      for (TSdlButton* button : std::vector<TSdlButton*>(buttons_)) button->MouseUp(event.button.x, event.button.y);
+      return;
+    case SDL_MOUSEMOTION:
+      for (TSdlButton* button : buttons_) button->MouseMove(event.motion.x, event.motion.y);
+      return;
+    case SDL_KEYDOWN:
+      if (focused_) focused_->KeyDown(event.key.keysym.sym, event.key.repeat != 0);
+      return;
+    case SDL_KEYUP:
+      if (focused_) focused_->KeyUp(event.key.keysym.sym);
+      return;
+    default:
+      return;
+  }
+}
+
+void TSdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      TakeSurface();
+      Repaint();
+      return;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+      Repaint();
+      return;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      CancelInput();
+      return;
+    default:
+      return;
+  }
+}
+
+void TSdlWindow::CancelInput() {
+  for (TSdlButton* button : buttons_) button->CancelPress();
+}
+
+void TSdlWindow::InsertButton(TSdlButton& button) { buttons_.push_back(&button); }
+
+void TSdlWindow::RemoveButton(TSdlButton& button) {
+  std::erase(buttons_, &button);
+  if (focused_ == &button) focused_ = nullptr;
+}
+
+void TSdlWindow::FocusButton(TSdlButton& button) {
+  TSdlButton* before = focused_;
+  focused_ = &button;
+  if (before && before != &button) RepaintButton(*before);
+  RepaintButton(button);
+}

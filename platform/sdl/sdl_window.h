@@ -1,0 +1,63 @@
+// TSdlWindow: a top-level SDL window whose client surface we paint
+// ourselves — background, our buttons, and whatever its owner adds.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/forms/backend.h"
+#include "platform/sdl/sdl_handles.h"
+
+class TSdlBackend;
+class TSdlButton;
+
+class TSdlWindow : public TBackendWindow {
+ public:
+  enum TGeometry { gOuter, gClient };
+  // Made hidden; geometry gOuter places the frame as the platform would,
+  // gClient takes Left/Top/Width/Height as the client area.
+  TSdlWindow(TSdlBackend& backend, const TWindowParams& params, TGeometry geometry);
+  ~TSdlWindow() override;
+  TSdlWindow(const TSdlWindow&) = delete;
+  TSdlWindow& operator=(const TSdlWindow&) = delete;
+
+  std::unique_ptr<TBackendButton> AddButton(const TButtonParams& params) override;
+  void Show() override;
+  TSurface ClientSurface() override;
+  void Present(const TRect& rect) override;
+
+  SDL_Window* Native() const { return window_.get(); }
+  Uint32 Id() const { return SDL_GetWindowID(window_.get()); }
+  // Extra painting after background and buttons (the message box's icon and text).
+  void SetPainter(std::function<void(const TSurface&)> painter) { painter_ = std::move(painter); }
+
+  // Background, buttons and painter over the whole client area, then on screen.
+  void Repaint();
+  // Mouse and keyboard input for this window; keys go to the focused button.
+  void HandleInput(const SDL_Event& event);
+  // Window-manager events: expose, resize, restore.
+  void HandleWindowEvent(const SDL_WindowEvent& event);
+  // Drops any press under way, as input goes elsewhere.
+  void CancelInput();
+
+  // For TSdlButton.
+  void InsertButton(TSdlButton& button);
+  void RemoveButton(TSdlButton& button);
+  void FocusButton(TSdlButton& button);
+  void RepaintButton(TSdlButton& button);
+
+ private:
+  void TakeSurface();
+
+  TSdlBackend& backend_;
+  TSdlWindowHandle window_;
+  std::uint32_t background_;
+  std::function<void(const TSurface&)> onSurfaceChanged_;
+  std::function<void(const TSurface&)> painter_;
+  SDL_Surface* screen_ = nullptr;  // SDL's window surface, owned by SDL
+  TSdlSurfaceHandle shadow_;       // ours when the screen's format is not 0x00RRGGBB
+  std::vector<TSdlButton*> buttons_;
+  TSdlButton* focused_ = nullptr;
+};

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# End to end, as a person would: the real danse under its own Xvfb, with or
+# without a window manager (openbox): window, button, error box, a dance, close.
+#   danse_e2e.sh DANSE CLOSE-WINDOW PICTURE OUT-DIR nowm|openbox
+set -euo pipefail
+danse=$(realpath "$1") close_window=$(realpath "$2") picture=$(realpath "$3") out=$(realpath -m "$4") mode=$5
+rm -rf "$out" && mkdir -p "$out/work"
+pids=()
+cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+trap cleanup EXIT
+fail() { echo "FAIL ($mode): $*" >&2; exit 1; }
+step() { echo "-- $*"; }
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local limit=$1; shift
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.1
+  done
+}
+
+# Our own display: Xvfb picks a free number and tells it on a pipe.
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+pids+=($!)
+read -r -t 10 -u "$fd" number || fail "Xvfb did not start"
+export DISPLAY=:$number
+step "display $DISPLAY"
+
+if [ "$mode" = openbox ]; then
+  openbox --sm-disable >"$out/openbox.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+fi
+
+shot() { import -window root "$out/$1.png"; }
+# The colour of a screen pixel in a screenshot, as RRGGBB.
+pixel() { convert "$out/$1.png" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6; }
+# A line of `xwininfo -root -tree` for a window: "WxH+X+Y +absX+absY".
+tree_line() { xwininfo -root -tree | grep -E "^ *$1 " || true; }
+
+step "start in a folder without the picture"
+cd "$out/work"
+"$danse" 2>"$out/danse.log" &
+danse_pid=$!
+pids+=("$danse_pid")
+wait_for 10 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
+window=$(printf '0x%x' "$(xdotool search --name '^Vue$' | head -1)")
+
+step "geometry (xwininfo -root -tree)"
+line=$(tree_line "$window")
+echo "   $line"
+[[ $line =~ \"Vue\".*\ ([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+\ +\+(-?[0-9]+)\+(-?[0-9]+) ]] || fail "cannot read $line"
+read -r client_w client_h client_x client_y <<<"${BASH_REMATCH[*]:1}"
+if [ "$mode" = openbox ]; then
+  read -r l r t b <<<"$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
+  [ "$client_w x $client_h" = "$((696 - l - r)) x $((480 - t - b))" ] || fail "client ${client_w}x$client_h"
+  [ "$client_x,$client_y" = "$((192 + l)),$((107 + t))" ] || fail "client at $client_x,$client_y"
+  # The frame: the nearest window above the client's line, indented less.
+  tree=$(xwininfo -root -tree)
+  frame=$(awk -v id="$window" '
+    $1 ~ /^0x/ { match($0, /^ */); indent[n] = RLENGTH; text[n] = $0
+                 if ($1 == id) { for (i = n - 1; i >= 0; i--) if (indent[i] < indent[n]) { print text[i]; exit } }
+                 n++ }' <<<"$tree")
+  echo "   frame: $frame"
+  [[ $frame =~ 696x480\+192\+107 ]] || fail "frame is not 696x480 at (192,107)"
+else
+  [ "$client_w x $client_h at $client_x,$client_y" = "680 x 441 at 200,138" ] || fail "client ${client_w}x$client_h at $client_x,$client_y"
+fi
+cx=$client_x cy=$client_y
+
+step "the window: white background, the button at (16,8)"
+wait_for 5 bash -c "import -window root '$out/start.png' && [ \"\$(convert '$out/start.png' -format '%[hex:u.p{$((cx + 16)),$((cy + 8))}]' info: | cut -c1-6)\" = 000000 ]" ||
+  fail "button frame not drawn"
+[ "$(pixel start $((cx + 300)) $((cy + 200)))" = FFFFFF ] || fail "background not white"
+[ "$(pixel start $((cx + 15)) $((cy + 8)))" = FFFFFF ] || fail "left of the button not white"
+[ "$(pixel start $((cx + 112)) $((cy + 40)))" = 000000 ] || fail "button's bottom-right corner"
+[ "$(pixel start $((cx + 113)) $((cy + 41)))" = FFFFFF ] || fail "past the button not white"
+[ "$(pixel start $((cx + 23)) $((cy + 20)))" = D4D0C8 ] || fail "button face"
+
+step "a click with no picture: the error box"
+xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
+wait_for 5 bash -c 'xdotool search --name "^danse$" >/dev/null' || fail "no box titled danse"
+box=$(printf '0x%x' "$(xdotool search --name '^danse$' | head -1)")
+text=$(xprop -id "$box" _DANSE_MESSAGE_TEXT)
+echo "   $text"
+[ "$text" = "_DANSE_MESSAGE_TEXT(UTF8_STRING) = \"Impossible d'ouvrir le fichier mademoiselle.bmp.\"" ] || fail "box text"
+xprop -id "$box" WM_TRANSIENT_FOR | grep -q "$window" || fail "box not transient for the main window"
+sleep 0.3
+shot box
+xdotool key Return
+wait_for 5 bash -c '! xdotool search --name "^danse$" >/dev/null' || fail "Return did not dismiss the box"
+kill -0 "$danse_pid" || fail "program ended"
+
+step "a click with the picture: a dance"
+cp "$picture" "$out/work/mademoiselle.bmp"
+first=$(convert "$picture" -format '%[hex:u.p{0,0}]' info: | cut -c1-6)
+xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
+wait_for 5 bash -c "import -window root '$out/opening.png' && [ \"\$(convert '$out/opening.png' -format '%[hex:u.p{$((cx + 100)),$((cy + 100))}]' info: | cut -c1-6)\" = $first ]" ||
+  fail "no picture at (100,100)"
+[ "$(pixel opening $((cx + 99)) $((cy + 100)))" = FFFFFF ] || fail "left of (100,100) drawn on"
+if [ "$(pixel opening $((cx + 400)) $((cy + 300)))" = FFFFFF ]; then
+  echo "   first look: the opening placement alone, at its natural size"
+else
+  echo "   first look: already stretched frames"
+fi
+wait_for 60 bash -c "import -window root '$out/stretched.png' && [ \"\$(convert '$out/stretched.png' -format '%[hex:u.p{$((cx + 600)),$((cy + 300))}]' info: | cut -c1-6)\" != FFFFFF ]" ||
+  fail "no stretched frame reached x=600"
+# The end of the dance: the screen stops changing for 3 s (a pause is far
+# shorter, even under the sanitizers on a busy machine).
+shot previous
+still=0
+for _ in $(seq 1 400); do
+  sleep 1
+  shot current
+  if [ "$(compare -metric AE "$out/previous.png" "$out/current.png" null: 2>&1)" = 0 ]; then
+    still=$((still + 1))
+    [ $still -lt 3 ] || break
+  else
+    still=0
+  fi
+  mv "$out/current.png" "$out/previous.png"
+done
+[ $still -ge 3 ] || fail "the dance did not end"
+mv "$out/current.png" "$out/danced.png"
+for xy in "16 8" "112 40" "23 20"; do
+  read -r x y <<<"$xy"
+  [ "$(pixel danced $((cx + x)) $((cy + y)))" = "$(pixel start $((cx + x)) $((cy + y)))" ] || fail "button painted over at $x,$y"
+done
+kill -0 "$danse_pid" || fail "program ended after the dance"
+
+step "close the window"
+if [ "$mode" = openbox ]; then
+  xdotool windowactivate --sync "$window" key alt+F4
+else
+  "$close_window" "$window"
+fi
+status=0
+timeout 60 tail --pid="$danse_pid" -f /dev/null || fail "program did not end"
+wait "$danse_pid" || status=$?
+[ "$status" = 0 ] || fail "exit status $status"
+echo "PASS ($mode)"

@@ -1,0 +1,75 @@
+// Small pieces of the forms layer and the SDL backend that need no window:
+// word wrapping, the icon reader, the colour table and the error icon.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/danse_icon.h"
+#include "platform/basics/exceptions.h"
+#include "platform/forms/icon.h"
+#include "platform/sdl/error_icon.h"
+#include "platform/sdl/system_colors.h"
+#include "platform/sdl/word_wrap.h"
+
+namespace {
+
+int Chars(const std::string& text) { return static_cast<int>(text.size()); }
+
+TEST(WrapText, BreaksAtSpacesToFitAndKeepsLongWordsWhole) {
+  struct Case {
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"Image bitmap incorrecte.", 100, {"Image bitmap incorrecte."}},
+      {"Image bitmap incorrecte.", 12, {"Image bitmap", "incorrecte."}},
+      {"Image bitmap incorrecte.", 5, {"Image", "bitmap", "incorrecte."}},
+      {"un  deux", 3, {"un", "deux"}},
+      {"ligne\nsuivante", 100, {"ligne", "suivante"}},
+      {"", 10, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WrapText(c.text, c.width, Chars), c.lines) << c.text << " / " << c.width;
+}
+
+TEST(IconFromXpm, ReadsTheProgramsIcon) {
+  const TBitmap icon = IconFromXpm(DanseIcon);
+  ASSERT_EQ(icon.Width(), 32);
+  ASSERT_EQ(icon.Height(), 32);
+  EXPECT_EQ(icon.ScanLine(0)[0], 0x40348Cu);  // the border
+  EXPECT_EQ(icon.ScanLine(16)[1], 0x282060u);  // the background
+}
+
+TEST(IconFromXpm, RefusesWhatItCannotRead) {
+  const char* const twoCharsPerPixel[] = {"1 1 1 2", "aa c #000000", "aa"};
+  const char* const unknownColour[] = {"2 1 1 1", "a c #000000", "ab"};
+  const char* const shortRow[] = {"2 1 1 1", "a c #000000", "a"};
+  const char* const namedColour[] = {"1 1 1 1", "a c red", "a"};
+  for (const char* const* xpm : {twoCharsPerPixel, unknownColour, shortRow, namedColour})
+    EXPECT_THROW(IconFromXpm(xpm), EInvalidGraphic) << xpm[0];
+}
+
+TEST(ColorToRgb, PlainColoursPassAndSystemColoursTakeTheClassicValues) {
+  EXPECT_EQ(ColorToRgb(clHighlightText), 0xFFFFFFu);
+  EXPECT_EQ(ColorToRgb(clWindowText), 0x000000u);
+  EXPECT_EQ(ColorToRgb(clBtnFace), 0xD4D0C8u);
+  EXPECT_EQ(ColorToRgb(0x123456), 0x123456u);
+}
+
+TEST(PaintErrorIcon, RedDiscWhiteCrossAndNothingOutside) {
+  std::vector<std::uint32_t> pixels(40 * 40, 0x010203);
+  const TSurface surface{pixels.data(), 40, 40, 40 * 4};
+  PaintErrorIcon(surface, 4, 4, {0, 0, 40, 40});
+  auto at = [&](int x, int y) { return pixels[y * 40 + x]; };
+  EXPECT_EQ(at(4 + 16, 4 + 16), 0xFFFFFFu) << "cross at the centre";
+  EXPECT_EQ(at(4 + 10, 4 + 10), 0xFFFFFFu) << "along a diagonal";
+  EXPECT_EQ(at(4 + 16, 4 + 5), 0xE02020u) << "disc between the arms";
+  EXPECT_EQ(at(4, 4), 0x010203u) << "corner outside the disc";
+  EXPECT_EQ(at(3, 20), 0x010203u) << "left of the icon";
+  // Clipped: nothing outside the clip.
+  std::fill(pixels.begin(), pixels.end(), 0x010203);
+  PaintErrorIcon(surface, 4, 4, {0, 0, 20, 40});
+  EXPECT_EQ(at(4 + 20, 4 + 16), 0x010203u);
+}
+
+}  // namespace
