@@ -27,4 +27,10 @@ void TBitmap::LoadFromBytes(std::span<const std::uint8_t> bytes) {
   height_ = picture.Height;
 }
 
-void TBitmap::LoadFromFile(const std::string& fileName) { LoadFromBytes(ReadWholeFile(fileName).Bytes()); }
+void TBitmap::LoadFromFile(const std::string& fileName) {
+  TFileReader file(fileName);
+  TBmpPicture picture = DecodeBmpStream(file);  // raises before anything here changes
+  pixels_ = std::move(picture.Pixels);
+  width_ = picture.Width;
+  height_ = picture.Height;
+}

@@ -1,22 +1,38 @@
-// ReadWholeFile: the bytes of one file, read whole through a single read-only
-// handle that refuses writers where the system can tell.
+// TFileReader and ReadWholeFile: one file read from start to end through a
+// single read-only handle that refuses writers where the system can tell.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 
-struct TFileBytes {
-  std::unique_ptr<std::uint8_t[]> Data;
-  std::size_t Size = 0;
+#include "platform/graphics/bmp/byte_source.h"
 
-  std::span<const std::uint8_t> Bytes() const { return {Data.get(), Size}; }
+// Opens fileName (UTF-8) read-only; never writes. Raises EFOpenError(fileName)
+// when it is missing, unreadable, not a regular file, held open for writing
+// by another program (where the system reports it), or when a read fails.
+// The handle is closed when the reader goes.
+class TFileReader final : public TByteSource {
+ public:
+  explicit TFileReader(const std::string& fileName);
+  TFileReader(const TFileReader&) = delete;
+  TFileReader& operator=(const TFileReader&) = delete;
+  ~TFileReader();
+
+  // The file's size when it was opened.
+  std::uint64_t Size() const override { return size_; }
+  // Reads up to count bytes into out, fewer only at the end of the file.
+  std::size_t Read(std::uint8_t* out, std::size_t count) override;
+
+ private:
+  struct THandle;  // each system's own handle
+  std::unique_ptr<THandle> handle_;
+  std::string fileName_;
+  std::uint64_t size_ = 0;
 };
 
-// Opens fileName (UTF-8) read-only, reads it to its end, closes it; never
-// writes. Raises EFOpenError(fileName) when it is missing, unreadable, not a
-// regular file, held open for writing by another program (where the system
-// reports it), or when any read fails.
-TFileBytes ReadWholeFile(const std::string& fileName);
+// All of a file's bytes, read to its end (also when it grew since opening).
+inline TFileBytes ReadWholeFile(const std::string& fileName) {
+  TFileReader reader(fileName);
+  return ReadToEnd(reader);
+}

@@ -1,5 +1,5 @@
-// ReadWholeFile on POSIX systems: open, a read lease on Linux to refuse files
-// held by a writer, read to the end, close.
+// TFileReader on POSIX systems: open, a read lease on Linux to refuse files
+// held by a writer, read, close.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #include "platform/basics/exceptions.h"
 #include "platform/graphics/read_file.h"
@@ -62,31 +64,34 @@ class TReadLease {
 
 }  // namespace
 
-TFileBytes ReadWholeFile(const std::string& fileName) {
-  const TFileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) throw EFOpenError(fileName);
-  struct stat status {};
-  if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) throw EFOpenError(fileName);
-  const TReadLease lease(file.Get(), fileName);
+struct TFileReader::THandle {
+  explicit THandle(int fd) : file(fd) {}
+  TFileDescriptor file;
+  std::optional<TReadLease> lease;  // released before the file is closed
+};
 
-  // One spare byte lets the read that finds the end happen without growing.
-  std::size_t capacity = static_cast<std::size_t>(status.st_size) + 1;
-  TFileBytes bytes;
-  bytes.Data = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-  for (;;) {
-    if (bytes.Size == capacity) {  // the file grew since fstat
-      const std::size_t larger = capacity * 2;
-      auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(larger);
-      std::memcpy(grown.get(), bytes.Data.get(), bytes.Size);
-      bytes.Data = std::move(grown);
-      capacity = larger;
-    }
-    const ssize_t got = ::read(file.Get(), bytes.Data.get() + bytes.Size, capacity - bytes.Size);
-    if (got == 0) return bytes;
+TFileReader::TFileReader(const std::string& fileName)
+    : handle_(std::make_unique<THandle>(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC))), fileName_(fileName) {
+  const int fd = handle_->file.Get();
+  if (fd < 0) throw EFOpenError(fileName);
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) throw EFOpenError(fileName);
+  handle_->lease.emplace(fd, fileName);
+  size_ = static_cast<std::uint64_t>(status.st_size);
+}
+
+TFileReader::~TFileReader() = default;
+
+std::size_t TFileReader::Read(std::uint8_t* out, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::read(handle_->file.Get(), out + done, count - done);
+    if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw EFOpenError(fileName);
+      throw EFOpenError(fileName_);
     }
-    bytes.Size += static_cast<std::size_t>(got);
+    done += static_cast<std::size_t>(got);
   }
+  return done;
 }

@@ -1,20 +1,20 @@
-// ReadWholeFile on Windows: one handle opened for reading that lets others
-// read but not write, read to the end, closed.
+// TFileReader on Windows: one handle opened for reading that lets others
+// read but not write, read, closed.
 #include "platform/win32/windows_api.h"
 
-#include <cstring>
+#include <memory>
 
 #include "platform/basics/exceptions.h"
 #include "platform/graphics/read_file.h"
 
 namespace {
 
-class THandle {
+class TOwnedHandle {
  public:
-  explicit THandle(HANDLE handle) : handle_(handle) {}
-  THandle(const THandle&) = delete;
-  THandle& operator=(const THandle&) = delete;
-  ~THandle() {
+  explicit TOwnedHandle(HANDLE handle) : handle_(handle) {}
+  TOwnedHandle(const TOwnedHandle&) = delete;
+  TOwnedHandle& operator=(const TOwnedHandle&) = delete;
+  ~TOwnedHandle() {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   }
   HANDLE Get() const { return handle_; }
@@ -37,36 +37,38 @@ std::wstring Widen(const std::string& text) {
 
 }  // namespace
 
-TFileBytes ReadWholeFile(const std::string& fileName) {
+struct TFileReader::THandle {
+  explicit THandle(HANDLE handle) : file(handle) {}
+  TOwnedHandle file;
+};
+
+TFileReader::TFileReader(const std::string& fileName) : fileName_(fileName) {
   const std::wstring wideName = Widen(fileName);
   if (wideName.empty()) throw EFOpenError(fileName);
   // Sharing for reading only: opening fails while a writer holds the file,
   // and no writer can open it while we read.
-  const THandle file(CreateFileW(wideName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (file.Get() == INVALID_HANDLE_VALUE) throw EFOpenError(fileName);
+  handle_ = std::make_unique<THandle>(CreateFileW(wideName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  const HANDLE file = handle_->file.Get();
+  if (file == INVALID_HANDLE_VALUE) throw EFOpenError(fileName);
   // Devices such as NUL or COM1 open too, but they are not pictures on a disk.
-  if (GetFileType(file.Get()) != FILE_TYPE_DISK) throw EFOpenError(fileName);
+  if (GetFileType(file) != FILE_TYPE_DISK) throw EFOpenError(fileName);
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) throw EFOpenError(fileName);
+  if (!GetFileSizeEx(file, &size) || size.QuadPart < 0) throw EFOpenError(fileName);
+  size_ = static_cast<std::uint64_t>(size.QuadPart);
+}
 
-  std::size_t capacity = static_cast<std::size_t>(size.QuadPart) + 1;
-  TFileBytes bytes;
-  bytes.Data = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-  for (;;) {
-    if (bytes.Size == capacity) {
-      const std::size_t larger = capacity * 2;
-      auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(larger);
-      std::memcpy(grown.get(), bytes.Data.get(), bytes.Size);
-      bytes.Data = std::move(grown);
-      capacity = larger;
-    }
-    const std::size_t want = capacity - bytes.Size;
+TFileReader::~TFileReader() = default;
+
+std::size_t TFileReader::Read(std::uint8_t* out, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const std::size_t want = count - done;
     const DWORD chunk = want > 0x40000000 ? 0x40000000 : static_cast<DWORD>(want);
     DWORD got = 0;
-    if (!ReadFile(file.Get(), bytes.Data.get() + bytes.Size, chunk, &got, nullptr))
-      throw EFOpenError(fileName);
-    if (got == 0) return bytes;
-    bytes.Size += got;
+    if (!ReadFile(handle_->file.Get(), out + done, chunk, &got, nullptr)) throw EFOpenError(fileName_);
+    if (got == 0) break;
+    done += got;
   }
+  return done;
 }

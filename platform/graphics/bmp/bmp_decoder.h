@@ -6,6 +6,8 @@
 #include <memory>
 #include <span>
 
+#include "platform/graphics/bmp/byte_source.h"
+
 struct TBmpPicture {
   int Width = 0;
   int Height = 0;
@@ -25,3 +27,7 @@ struct TBmpLimits {
 // a picture too large (a side above 2^24, more than limits.MaxPixels pixels,
 // or more than memory allows).
 TBmpPicture DecodeBmp(std::span<const std::uint8_t> file, const TBmpLimits& limits = {});
+
+// The same, reading the file front to back from source: uncompressed rows are
+// converted as they arrive, so a large file is never held whole in memory.
+TBmpPicture DecodeBmpStream(TByteSource& source, const TBmpLimits& limits = {});

@@ -175,16 +175,16 @@ void ReadPalette(TByteCursor& file, const TRawHeader& raw, TBmpHeader& header) {
 
 }  // namespace
 
-TBmpHeader ReadBmpHeader(std::span<const std::uint8_t> bytes) {
-  TByteCursor file(bytes);
+TBmpHeader ReadBmpHeader(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
+  TByteCursor file(head);
   const auto fileHeader = file.Take(14);
   if (fileHeader[0] != 'B' || fileHeader[1] != 'M') Fail(TBmpFailureKind::Malformed);
   TByteCursor fields(fileHeader.subspan(2));
-  const std::uint32_t fileSize = fields.U32();
+  const std::uint32_t statedSize = fields.U32();
   fields.Skip(4);  // reserved, or an OS/2 hotspot
   const std::uint32_t pixelOffset = fields.U32();
   // A size smaller than the file is a known OS/2 habit; a larger one means the file was cut.
-  if (fileSize > bytes.size()) Fail(TBmpFailureKind::CutShort);
+  if (statedSize > fileSize) Fail(TBmpFailureKind::CutShort);
 
   const TRawHeader raw = ReadRawHeader(file);
   TBmpHeader header;

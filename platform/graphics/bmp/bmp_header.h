@@ -31,5 +31,7 @@ struct TBmpHeader {
 
 // Reads and checks the headers, masks and colour table of a non-empty file.
 // Fails with CutShort, Malformed, Unsupported or TooLarge (dimensions above
-// MaxBmpDimension).
-TBmpHeader ReadBmpHeader(std::span<const std::uint8_t> file);
+// MaxBmpDimension). head is the file's start, fileSize the whole file's size
+// (head.size() when head is the whole file).
+TBmpHeader ReadBmpHeader(std::span<const std::uint8_t> head, std::uint64_t fileSize);
+inline TBmpHeader ReadBmpHeader(std::span<const std::uint8_t> file) { return ReadBmpHeader(file, file.size()); }

@@ -1,0 +1,131 @@
+// Loading from a file reads large pictures a chunk at a time; whatever path a
+// file takes, the picture or the error must be the one its bytes give.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/basics/exceptions.h"
+#include "platform/graphics/bitmap.h"
+#include "tests/bmp_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Rows of width * bytesPerPixel bytes whose values never repeat in step with the row length.
+std::vector<TBytes> Rows(int width, int height, int bytesPerPixel) {
+  std::vector<TBytes> rows;
+  for (int y = 0; y < height; ++y) {
+    TBytes& row = rows.emplace_back();
+    for (int i = 0; i < width * bytesPerPixel; ++i) row.push_back(static_cast<std::uint8_t>(i * 7 + y * 13 + i / 251));
+  }
+  return rows;
+}
+
+std::vector<std::uint32_t> Grey(int count) {
+  std::vector<std::uint32_t> palette;
+  for (int i = 0; i < count; ++i) palette.push_back(static_cast<std::uint32_t>(i) * 0x010101);
+  return palette;
+}
+
+TBmpSpec Uncompressed(int width, int height, int bitCount) {
+  TBmpSpec spec;
+  spec.Width = width;
+  spec.Height = height;
+  spec.BitCount = static_cast<std::uint16_t>(bitCount);
+  if (bitCount <= 8) spec.Palette = Grey(1 << bitCount);
+  spec.Pixels = PaddedRows(Rows(width, height < 0 ? -height : height, bitCount >= 8 ? bitCount / 8 : 1));
+  return spec;
+}
+
+// What a load gives: the pixels, or the class of the error it raised.
+struct TOutcome {
+  std::string error;
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  friend bool operator==(const TOutcome&, const TOutcome&) = default;
+};
+
+template <class TLoad>
+TOutcome Outcome(TLoad&& load) {
+  TBitmap picture;
+  TOutcome outcome;
+  try {
+    load(picture);
+  } catch (const Exception& e) {
+    outcome.error = e.ClassName();
+    return outcome;
+  }
+  outcome.width = picture.Width();
+  outcome.height = picture.Height();
+  for (int y = 0; y < picture.Height(); ++y)
+    outcome.pixels.insert(outcome.pixels.end(), picture.ScanLine(y), picture.ScanLine(y) + picture.Width());
+  return outcome;
+}
+
+struct TStreamCase {
+  const char* name;
+  TBytes bytes;
+  const char* expectedError;  // "" when the picture loads
+};
+
+std::vector<TStreamCase> Cases() {
+  TBmpSpec gap = Uncompressed(301, 203, 8);
+  gap.Gap = 150 * 1000;  // the rows start well past the first bytes read
+  TBmpSpec wideRow = Uncompressed(300 * 1000, 2, 32);  // rows longer than one chunk
+  TBytes cut = BuildBmp(Uncompressed(640, 480, 24));
+  cut.resize(cut.size() - 1000);  // the last rows are missing
+  TBmpSpec unpadded = Uncompressed(333, 250, 24);
+  unpadded.FileSize = static_cast<std::uint32_t>(BuildBmp(unpadded).size() - 1);
+  TBytes lastRowUnpadded = BuildBmp(unpadded);
+  lastRowUnpadded.resize(*unpadded.FileSize);
+  TBmpSpec claimsMore = Uncompressed(400, 300, 24);
+  claimsMore.ImageSize = 400 * 3 * 300 + 4096;
+  TBmpSpec rle;  // run-length data over 64 KiB: decoded from the whole file
+  rle.Width = 1000;
+  rle.Height = 300;
+  rle.BitCount = 8;
+  rle.Compression = 1;
+  rle.Palette = Grey(256);
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 1000; x += 4) rle.Pixels.insert(rle.Pixels.end(), {4, static_cast<std::uint8_t>(x + y)});
+    rle.Pixels.insert(rle.Pixels.end(), {0, 0});
+  }
+  rle.Pixels.insert(rle.Pixels.end(), {0, 1});
+  return {
+      {"Rgb24BottomUp", BuildBmp(Uncompressed(641, 479, 24)), ""},
+      {"Rgb32TopDown", BuildBmp(Uncompressed(500, -300, 32)), ""},
+      {"Pal4OddWidth", BuildBmp(Uncompressed(1001, 301, 4)), ""},
+      {"Pal8WithAGapBeforeTheRows", BuildBmp(gap), ""},
+      {"RowsLongerThanAChunk", BuildBmp(wideRow), ""},
+      {"LastRowWithoutPadding", lastRowUnpadded, ""},
+      {"Rle8", BuildBmp(rle), ""},
+      {"SmallerThanTheFirstRead", BuildBmp(Uncompressed(20, 10, 24)), ""},
+      {"CutInTheRows", cut, "EReadError"},
+      {"StatesMorePixelBytesThanItHas", BuildBmp(claimsMore), "EInvalidGraphic"},
+  };
+}
+
+TEST(BmpStream, FileLoadsGiveWhatTheirBytesGive) {
+  const fs::path folder = fs::temp_directory_path() / ("danse-stream-" + std::to_string(std::random_device{}()));
+  fs::create_directories(folder);
+  for (const auto& c : Cases()) {
+    const fs::path path = folder / (std::string(c.name) + ".bmp");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    const TOutcome fromFile = Outcome([&](TBitmap& p) { p.LoadFromFile(path.string()); });
+    const TOutcome fromBytes = Outcome([&](TBitmap& p) { p.LoadFromBytes(c.bytes); });
+    EXPECT_EQ(fromFile.error, c.expectedError) << c.name;
+    EXPECT_TRUE(fromFile == fromBytes) << c.name << ": the file and its bytes load differently";
+    if (!*c.expectedError) {
+      EXPECT_GT(fromFile.width, 0) << c.name;
+    }
+  }
+  fs::remove_all(folder);
+}
+
+}  // namespace
