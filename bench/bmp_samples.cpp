@@ -113,12 +113,29 @@ TBytes Make(const std::string& kind) {
 
 }  // namespace
 
+// The samples' folder, removed when the benchmarks end: the pictures take
+// about 100 MB.
+class TSampleFolder {
+ public:
+  TSampleFolder()
+      : path_(std::filesystem::temp_directory_path() / ("danse-bench-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~TSampleFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 std::string BmpSamplePath(const std::string& kind) {
+  static const TSampleFolder folder;
   static std::map<std::string, std::string> written;
   if (auto found = written.find(kind); found != written.end()) return found->second;
-  const auto folder = std::filesystem::temp_directory_path() / ("danse-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string path = (folder / (kind + ".bmp")).string();
+  const std::string path = (folder.Path() / (kind + ".bmp")).string();
   const TBytes bytes = Make(kind);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
