@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::uint32_t Black = 0;
 
+// One decoder per coding, so no run asks which coding it is.
+template <TBmpCoding Coding>
 class TRleDecoder {
  public:
   TRleDecoder(std::span<const std::uint8_t> stream, const TBmpHeader& header, std::uint32_t* pixels)
@@ -52,38 +54,32 @@ class TRleDecoder {
 
   void EncodedRun(int count, std::uint8_t value) {
     const auto& palette = header_.Palette;
-    if (header_.Coding == TBmpCoding::Rle24) {
+    if constexpr (Coding == TBmpCoding::Rle24) {
       const auto rest = data_.Take(2);  // value is the blue byte
       const std::uint8_t bgr[3] = {value, rest[0], rest[1]};
       std::fill_n(Claim(count), count, Colour(bgr));
-      return;
+    } else if constexpr (Coding == TBmpCoding::Rle8) {
+      std::fill_n(Claim(count), count, palette[value]);
+    } else {
+      std::uint32_t* at = Claim(count);
+      const std::uint32_t pair[2] = {palette[value >> 4], palette[value & 0xF]};
+      for (int i = 0; i < count; ++i) at[i] = pair[i & 1];
     }
-    std::uint32_t* at = Claim(count);
-    if (header_.Coding == TBmpCoding::Rle8) {
-      std::fill_n(at, count, palette[value]);
-      return;
-    }
-    const std::uint32_t pair[2] = {palette[value >> 4], palette[value & 0xF]};
-    for (int i = 0; i < count; ++i) at[i] = pair[i & 1];
   }
 
   void AbsoluteRun(int count) {
     const auto& palette = header_.Palette;
     std::size_t bytes = static_cast<std::size_t>(count);
-    if (header_.Coding == TBmpCoding::Rle4) bytes = (bytes + 1) / 2;
-    if (header_.Coding == TBmpCoding::Rle24) bytes *= 3;
+    if constexpr (Coding == TBmpCoding::Rle4) bytes = (bytes + 1) / 2;
+    if constexpr (Coding == TBmpCoding::Rle24) bytes *= 3;
     const std::uint8_t* source = data_.Take(bytes).data();
     std::uint32_t* at = Claim(count);
-    switch (header_.Coding) {
-      case TBmpCoding::Rle8:
-        for (int i = 0; i < count; ++i) at[i] = palette[source[i]];
-        break;
-      case TBmpCoding::Rle4:
-        for (int i = 0; i < count; ++i) at[i] = palette[(source[i / 2] >> (i & 1 ? 0 : 4)) & 0xF];
-        break;
-      default:
-        for (int i = 0; i < count; ++i) at[i] = Colour(source + 3 * i);
-        break;
+    if constexpr (Coding == TBmpCoding::Rle8) {
+      for (int i = 0; i < count; ++i) at[i] = palette[source[i]];
+    } else if constexpr (Coding == TBmpCoding::Rle4) {
+      for (int i = 0; i < count; ++i) at[i] = palette[(source[i / 2] >> (i & 1 ? 0 : 4)) & 0xF];
+    } else {
+      for (int i = 0; i < count; ++i) at[i] = Colour(source + 3 * i);
     }
     // Runs are padded to a 16-bit boundary; a missing pad at the very end is harmless.
     if (bytes % 2 != 0 && data_.Remaining() > 0) data_.Skip(1);
@@ -123,5 +119,9 @@ class TRleDecoder {
 
 void DecodeBmpRle(std::span<const std::uint8_t> stream, const TBmpHeader& header,
                   std::uint32_t* pixels) {
-  TRleDecoder(stream, header, pixels).Run();
+  switch (header.Coding) {
+    case TBmpCoding::Rle8: TRleDecoder<TBmpCoding::Rle8>(stream, header, pixels).Run(); break;
+    case TBmpCoding::Rle4: TRleDecoder<TBmpCoding::Rle4>(stream, header, pixels).Run(); break;
+    default: TRleDecoder<TBmpCoding::Rle24>(stream, header, pixels).Run(); break;
+  }
 }
