@@ -1,6 +1,8 @@
 // The application object: start-up, forms, the loop and the error display.
 #include "platform/forms/application.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <new>
 
@@ -17,7 +19,15 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
-  if (!backend_) backend_ = CreateBackend();
+  if (!backend_) {
+    try {
+      backend_ = CreateBackend();
+    } catch (const Exception& error) {
+      // Without a windowing system there is no window to show an error in.
+      std::fprintf(stderr, "cannot start: %s\n", error.Message().c_str());
+      std::exit(1);
+    }
+  }
   if (Title.empty()) Title = std::filesystem::path(backend_->ExecutablePath()).stem().string();
 }
 

@@ -23,6 +23,13 @@ TSdlLibraries::TSdlLibraries() {
   // waiting in the event loop for a quit event that a blocked wait never sees.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Exception(std::string("SDL_Init: ") + SDL_GetError());
+  // With no display SDL falls back to a driver that shows nothing, and the
+  // program would run unseen; only a caller that asked for one gets it.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if ((driver == "offscreen" || driver == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    SDL_Quit();
+    throw Exception("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is usable)");
+  }
   if (TTF_Init() != 0) {
     SDL_Quit();
     throw Exception(std::string("TTF_Init: ") + TTF_GetError());
