@@ -6,6 +6,7 @@
 #include "platform/sdl/error_icon.h"
 #include "platform/sdl/system_colors.h"
 #include "platform/sdl/word_wrap.h"
+#include "platform/sdl/x11_dialog.h"
 #include "platform/sdl/x11_text_property.h"
 
 namespace {
@@ -49,6 +50,7 @@ TSdlMessageBox::TSdlMessageBox(TSdlBackend& backend, TSdlWindow* owner, const st
   window_ = std::make_unique<TSdlWindow>(backend, params, TSdlWindow::gClient);
   SDL_SetWindowData(window_->Native(), TextDataName, &text_);
   SetX11TextProperty(window_->Native(), "_DANSE_MESSAGE_TEXT", text_);
+  MarkX11Dialog(window_->Native());
   window_->SetPainter([this](const TSurface& surface) { Paint(surface); });
 
   TButtonParams ok;
