@@ -22,53 +22,53 @@ void Append32(TBytes& out, std::uint32_t value) {
 
 // All header kinds share the Windows layout up to their size; a core header
 // has 16-bit dimensions instead.
-TBytes InfoHeader(const TBmpSpec& spec) {
-  TBytes header(std::max<std::uint32_t>(spec.HeaderSize, 124), 0);
-  Put32(header, 0, spec.HeaderSize);
-  if (spec.HeaderSize == 12) {
-    Put16(header, 4, static_cast<std::uint32_t>(spec.Width));
-    Put16(header, 6, static_cast<std::uint32_t>(spec.Height));
-    Put16(header, 8, spec.Planes);
-    Put16(header, 10, spec.BitCount);
+TBytes InfoHeader(const TBmpLayout& layout) {
+  TBytes header(std::max<std::uint32_t>(layout.HeaderSize, 124), 0);
+  Put32(header, 0, layout.HeaderSize);
+  if (layout.HeaderSize == 12) {
+    Put16(header, 4, static_cast<std::uint32_t>(layout.Width));
+    Put16(header, 6, static_cast<std::uint32_t>(layout.Height));
+    Put16(header, 8, layout.Planes);
+    Put16(header, 10, layout.BitCount);
   } else {
-    Put32(header, 4, static_cast<std::uint32_t>(spec.Width));
-    Put32(header, 8, static_cast<std::uint32_t>(spec.Height));
-    Put16(header, 12, spec.Planes);
-    Put16(header, 14, spec.BitCount);
-    Put32(header, 16, spec.Compression);
-    Put32(header, 20, spec.ImageSize);
+    Put32(header, 4, static_cast<std::uint32_t>(layout.Width));
+    Put32(header, 8, static_cast<std::uint32_t>(layout.Height));
+    Put16(header, 12, layout.Planes);
+    Put16(header, 14, layout.BitCount);
+    Put32(header, 16, layout.Compression);
+    Put32(header, 20, layout.ImageSize);
     Put32(header, 24, 2835);
     Put32(header, 28, 2835);
-    Put32(header, 32, spec.ColoursUsed);
-    if (spec.HeaderSize > 40)
-      for (std::size_t i = 0; i < spec.Masks.size() && i < 4; ++i) Put32(header, 40 + 4 * i, spec.Masks[i]);
+    Put32(header, 32, layout.ColoursUsed);
+    if (layout.HeaderSize > 40)
+      for (std::size_t i = 0; i < layout.Masks.size() && i < 4; ++i) Put32(header, 40 + 4 * i, layout.Masks[i]);
   }
-  header.resize(spec.HeaderSize);
-  if (spec.HeaderSize == 40)
-    for (const std::uint32_t mask : spec.Masks) Append32(header, mask);
+  header.resize(layout.HeaderSize);
+  if (layout.HeaderSize == 40)
+    for (const std::uint32_t mask : layout.Masks) Append32(header, mask);
   return header;
 }
 
 }  // namespace
 
-TBytes BuildBmp(const TBmpSpec& spec) {
-  TBytes body = InfoHeader(spec);
-  for (const std::uint32_t colour : spec.Palette) {
+TBytes BuildBmp(const TBmpLayout& layout) {
+  TBytes body = InfoHeader(layout);
+  for (const std::uint32_t colour : layout.Palette) {
     body.push_back(static_cast<std::uint8_t>(colour));
     body.push_back(static_cast<std::uint8_t>(colour >> 8));
     body.push_back(static_cast<std::uint8_t>(colour >> 16));
-    if (spec.HeaderSize != 12) body.push_back(0);
+    if (layout.HeaderSize != 12) body.push_back(0);
   }
-  body.resize(body.size() + spec.Gap, 0xEE);
+  body.resize(body.size() + layout.Gap, 0xEE);
   const std::uint32_t offset = static_cast<std::uint32_t>(14 + body.size());
-  body.insert(body.end(), spec.Pixels.begin(), spec.Pixels.end());
+  body.insert(body.end(), layout.Pixels.begin(), layout.Pixels.end());
 
   TBytes file(14 + body.size(), 0);
   std::copy(body.begin(), body.end(), file.begin() + 14);
   file[0] = 'B';
   file[1] = 'M';
-  Put32(file, 2, spec.FileSize.value_or(static_cast<std::uint32_t>(14 + body.size())));
-  Put32(file, 10, spec.PixelOffset.value_or(offset));
+  Put32(file, 2, layout.FileSize.value_or(static_cast<std::uint32_t>(14 + body.size())));
+  Put32(file, 10, layout.PixelOffset.value_or(offset));
   return file;
 }
 
@@ -79,4 +79,10 @@ TBytes PaddedRows(const std::vector<TBytes>& rows) {
     out.resize((out.size() + 3) / 4 * 4, 0);
   }
   return out;
+}
+
+TBytes OnePixelBmp(std::uint8_t blue) {
+  TBmpLayout layout;
+  layout.Pixels = PaddedRows({{blue, 0, 0}});
+  return BuildBmp(layout);
 }

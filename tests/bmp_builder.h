@@ -1,4 +1,4 @@
-// TBmpSpec and BuildBmp: a tiny BMP writer for the tests, able to write every
+// TBmpLayout and BuildBmp: a tiny BMP writer for the tests, able to write every
 // header kind and any (also wrong) field value.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 using TBytes = std::vector<std::uint8_t>;
 
-struct TBmpSpec {
+struct TBmpLayout {
   std::uint32_t HeaderSize = 40;  // 12 core, 16..64 OS/2 2.x, 40, 52, 56, 108, 124
   std::int32_t Width = 1;
   std::int32_t Height = 1;
@@ -25,7 +25,10 @@ struct TBmpSpec {
   std::optional<std::uint32_t> PixelOffset;  // default: right after the palette and gap
 };
 
-TBytes BuildBmp(const TBmpSpec& spec);
+TBytes BuildBmp(const TBmpLayout& layout);
 
 // Rows given in file order, each padded to a multiple of 4 bytes.
 TBytes PaddedRows(const std::vector<TBytes>& rows);
+
+// A 24-bit 1 x 1 picture whose pixel has the given blue.
+TBytes OnePixelBmp(std::uint8_t blue);

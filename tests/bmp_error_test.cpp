@@ -14,30 +14,30 @@
 namespace {
 
 // A valid 2 x 2 picture with an 8-bit palette, the base most cases spoil.
-TBmpSpec Pal8() {
-  TBmpSpec spec;
-  spec.Width = 2;
-  spec.Height = 2;
-  spec.BitCount = 8;
-  spec.Palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
-  spec.Pixels = PaddedRows({{0, 1}, {2, 3}});
-  return spec;
+TBmpLayout Pal8() {
+  TBmpLayout layout;
+  layout.Width = 2;
+  layout.Height = 2;
+  layout.BitCount = 8;
+  layout.Palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  layout.Pixels = PaddedRows({{0, 1}, {2, 3}});
+  return layout;
 }
 
-TBmpSpec Rle8(TBytes stream) {
-  TBmpSpec spec = Pal8();
-  spec.Compression = 1;
-  spec.Pixels = std::move(stream);
-  return spec;
+TBmpLayout Rle8(TBytes stream) {
+  TBmpLayout layout = Pal8();
+  layout.Compression = 1;
+  layout.Pixels = std::move(stream);
+  return layout;
 }
 
-TBmpSpec Rgb32BitFields(std::vector<std::uint32_t> masks) {
-  TBmpSpec spec;
-  spec.BitCount = 32;
-  spec.Compression = 3;
-  spec.Masks = std::move(masks);
-  spec.Pixels = {1, 2, 3, 4};
-  return spec;
+TBmpLayout Rgb32BitFields(std::vector<std::uint32_t> masks) {
+  TBmpLayout layout;
+  layout.BitCount = 32;
+  layout.Compression = 3;
+  layout.Masks = std::move(masks);
+  layout.Pixels = {1, 2, 3, 4};
+  return layout;
 }
 
 TBytes Cut(TBytes bytes, std::size_t size) {
@@ -51,9 +51,9 @@ TBytes Poke(TBytes bytes, std::size_t at, std::uint8_t value) {
 }
 
 template <typename Change>
-TBytes Built(TBmpSpec spec, Change change) {
-  change(spec);
-  return BuildBmp(spec);
+TBytes Built(TBmpLayout layout, Change change) {
+  change(layout);
+  return BuildBmp(layout);
 }
 
 struct TErrorCase {
@@ -142,10 +142,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BmpError, testing::ValuesIn(ErrorCases()),
                          [](const auto& info) { return info.param.Name; });
 
 TEST(BmpLimits, APictureAboveTheLimitIsTooLarge) {
-  TBmpSpec spec = Rle8({0, 1});
-  spec.Width = 1000;
-  spec.Height = 1000;
-  const TBytes file = BuildBmp(spec);
+  TBmpLayout layout = Rle8({0, 1});
+  layout.Width = 1000;
+  layout.Height = 1000;
+  const TBytes file = BuildBmp(layout);
   EXPECT_THROW(DecodeBmp(file, TBmpLimits{999'999}), EOutOfMemory);
   EXPECT_EQ(DecodeBmp(file, TBmpLimits{1'000'000}).Width, 1000);
 }

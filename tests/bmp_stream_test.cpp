@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "platform/basics/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "tests/bmp_builder.h"
+#include "tests/support/bmp_file.h"
 
 namespace {
 
@@ -32,14 +32,14 @@ std::vector<std::uint32_t> Grey(int count) {
   return palette;
 }
 
-TBmpSpec Uncompressed(int width, int height, int bitCount) {
-  TBmpSpec spec;
-  spec.Width = width;
-  spec.Height = height;
-  spec.BitCount = static_cast<std::uint16_t>(bitCount);
-  if (bitCount <= 8) spec.Palette = Grey(1 << bitCount);
-  spec.Pixels = PaddedRows(Rows(width, height < 0 ? -height : height, bitCount >= 8 ? bitCount / 8 : 1));
-  return spec;
+TBmpLayout Uncompressed(int width, int height, int bitCount) {
+  TBmpLayout layout;
+  layout.Width = width;
+  layout.Height = height;
+  layout.BitCount = static_cast<std::uint16_t>(bitCount);
+  if (bitCount <= 8) layout.Palette = Grey(1 << bitCount);
+  layout.Pixels = PaddedRows(Rows(width, height < 0 ? -height : height, bitCount >= 8 ? bitCount / 8 : 1));
+  return layout;
 }
 
 // What a load gives: the pixels, or the class of the error it raised.
@@ -74,18 +74,18 @@ struct TStreamCase {
 };
 
 std::vector<TStreamCase> Cases() {
-  TBmpSpec gap = Uncompressed(301, 203, 8);
+  TBmpLayout gap = Uncompressed(301, 203, 8);
   gap.Gap = 150 * 1000;  // the rows start well past the first bytes read
-  TBmpSpec wideRow = Uncompressed(300 * 1000, 2, 32);  // rows longer than one chunk
+  TBmpLayout wideRow = Uncompressed(300 * 1000, 2, 32);  // rows longer than one chunk
   TBytes cut = BuildBmp(Uncompressed(640, 480, 24));
   cut.resize(cut.size() - 1000);  // the last rows are missing
-  TBmpSpec unpadded = Uncompressed(333, 250, 24);
+  TBmpLayout unpadded = Uncompressed(333, 250, 24);
   unpadded.FileSize = static_cast<std::uint32_t>(BuildBmp(unpadded).size() - 1);
   TBytes lastRowUnpadded = BuildBmp(unpadded);
   lastRowUnpadded.resize(*unpadded.FileSize);
-  TBmpSpec claimsMore = Uncompressed(400, 300, 24);
+  TBmpLayout claimsMore = Uncompressed(400, 300, 24);
   claimsMore.ImageSize = 400 * 3 * 300 + 4096;
-  TBmpSpec rle;  // run-length data over 64 KiB: decoded from the whole file
+  TBmpLayout rle;  // run-length data over 64 KiB: decoded from the whole file
   rle.Width = 1000;
   rle.Height = 300;
   rle.BitCount = 8;
@@ -115,8 +115,7 @@ TEST(BmpStream, FileLoadsGiveWhatTheirBytesGive) {
   fs::create_directories(folder);
   for (const auto& c : Cases()) {
     const fs::path path = folder / (std::string(c.name) + ".bmp");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    testsupport::WriteFile(path, c.bytes);
     const TOutcome fromFile = Outcome([&](TBitmap& p) { p.LoadFromFile(path.string()); });
     const TOutcome fromBytes = Outcome([&](TBitmap& p) { p.LoadFromBytes(c.bytes); });
     EXPECT_EQ(fromFile.error, c.expectedError) << c.name;

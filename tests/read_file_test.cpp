@@ -38,12 +38,6 @@ class ReadFile : public testing::Test {
   fs::path folder_;
 };
 
-TBytes OnePixel(std::uint8_t blue) {
-  TBmpSpec spec;
-  spec.Pixels = PaddedRows({{blue, 0, 0}});
-  return BuildBmp(spec);
-}
-
 TEST_F(ReadFile, ReadsTheWholeFile) {
   TBytes bytes(100000);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
@@ -54,7 +48,7 @@ TEST_F(ReadFile, ReadsTheWholeFile) {
 
 TEST_F(ReadFile, LoadFromFileDecodesAndAZeroByteFileIsEmpty) {
   TBitmap picture;
-  picture.LoadFromFile(Write("one.bmp", OnePixel(0x42)));
+  picture.LoadFromFile(Write("one.bmp", OnePixelBmp(0x42)));
   ASSERT_EQ(picture.Width(), 1);
   EXPECT_EQ(picture.ScanLine(0)[0], 0x42u);
   picture.LoadFromFile(Write("empty.bmp", {}));
@@ -65,7 +59,7 @@ TEST_F(ReadFile, FilesThatCannotBeOpenedRaiseEFOpenErrorAndKeepThePicture) {
   const std::string missing = (folder_ / "mademoiselle.bmp").string();
   const std::string folder = folder_.string();
   TBitmap picture;
-  picture.LoadFromFile(Write("one.bmp", OnePixel(0x42)));
+  picture.LoadFromFile(Write("one.bmp", OnePixelBmp(0x42)));
   for (const std::string& name : {missing, folder}) {
     try {
       picture.LoadFromFile(name);
@@ -79,7 +73,7 @@ TEST_F(ReadFile, FilesThatCannotBeOpenedRaiseEFOpenErrorAndKeepThePicture) {
 }
 
 TEST_F(ReadFile, AFileHeldOpenForWritingIsRefused) {
-  const std::string name = Write("held.bmp", OnePixel(1));
+  const std::string name = Write("held.bmp", OnePixelBmp(1));
   {
     // Where the kernel grants no read lease here, writers cannot be told apart.
     const int probe = ::open(name.c_str(), O_RDONLY);

@@ -57,12 +57,6 @@ class ReadFileWin32 : public testing::Test {
   fs::path folder_;
 };
 
-TBytes OnePixel(std::uint8_t blue) {
-  TBmpSpec spec;
-  spec.Pixels = PaddedRows({{blue, 0, 0}});
-  return BuildBmp(spec);
-}
-
 TEST_F(ReadFileWin32, ReadsTheWholeFileUnderAUtf8Name) {
   TBytes bytes(100000);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
@@ -72,14 +66,14 @@ TEST_F(ReadFileWin32, ReadsTheWholeFileUnderAUtf8Name) {
   EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), read.Data.get()));
 
   TBitmap picture;
-  picture.LoadFromFile(Utf8(Write(u8"mademoiselle \u00E9t\u00E9.bmp", OnePixel(0x42))));
+  picture.LoadFromFile(Utf8(Write(u8"mademoiselle \u00E9t\u00E9.bmp", OnePixelBmp(0x42))));
   ASSERT_EQ(picture.Width(), 1);
   EXPECT_EQ(picture.ScanLine(0)[0], 0x42u);
 }
 
 TEST_F(ReadFileWin32, WhatCannotBeOpenedRaisesEFOpenErrorWithTheNameAndKeepsThePicture) {
   TBitmap picture;
-  picture.LoadFromFile(Utf8(Write(u8"one.bmp", OnePixel(0x42))));
+  picture.LoadFromFile(Utf8(Write(u8"one.bmp", OnePixelBmp(0x42))));
   const std::string names[] = {
       Utf8(folder_ / "mademoiselle.bmp"),  // missing
       Utf8(folder_),                       // a folder
@@ -99,7 +93,7 @@ TEST_F(ReadFileWin32, WhatCannotBeOpenedRaisesEFOpenErrorWithTheNameAndKeepsTheP
 }
 
 TEST_F(ReadFileWin32, AFileHeldByAWriterIsRefusedAndOneHeldByAReaderIsNot) {
-  const fs::path path = Write(u8"held.bmp", OnePixel(1));
+  const fs::path path = Write(u8"held.bmp", OnePixelBmp(1));
   TBitmap picture;
   {
     // A writer that lets everyone in: only our own sharing rule can refuse.

@@ -20,17 +20,16 @@ void TBitmap::SetSize(int width, int height) {
   height_ = height;
 }
 
-void TBitmap::LoadFromBytes(std::span<const std::uint8_t> bytes) {
-  TBmpPicture picture = DecodeBmp(bytes);  // raises before anything here changes
+// Decoding raises before anything here changes, so a failed load keeps the old picture.
+void TBitmap::Assign(TBmpPicture&& picture) {
   pixels_ = std::move(picture.Pixels);
   width_ = picture.Width;
   height_ = picture.Height;
 }
 
+void TBitmap::LoadFromBytes(std::span<const std::uint8_t> bytes) { Assign(DecodeBmp(bytes)); }
+
 void TBitmap::LoadFromFile(const std::string& fileName) {
   TFileReader file(fileName);
-  TBmpPicture picture = DecodeBmpStream(file);  // raises before anything here changes
-  pixels_ = std::move(picture.Pixels);
-  width_ = picture.Width;
-  height_ = picture.Height;
+  Assign(DecodeBmpStream(file));
 }

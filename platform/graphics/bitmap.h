@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+struct TBmpPicture;
+
 class TBitmap {
  public:
   int Width() const { return width_; }
@@ -31,6 +33,8 @@ class TBitmap {
   void LoadFromBytes(std::span<const std::uint8_t> bytes);
 
  private:
+  void Assign(TBmpPicture&& picture);
+
   int width_ = 0;
   int height_ = 0;
   std::unique_ptr<std::uint32_t[]> pixels_;  // width_ * height_, not zero-filled by loading

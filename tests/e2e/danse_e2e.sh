@@ -9,17 +9,7 @@ pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT
 fail() { echo "FAIL ($mode): $*" >&2; exit 1; }
-step() { echo "-- $*"; }
-
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local limit=$1; shift
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "$0")/screen.sh"
 
 # Our own display: Xvfb picks a free number and tells it on a pipe.
 exec {fd}<> <(:)
@@ -35,9 +25,6 @@ if [ "$mode" = openbox ]; then
   wait_for 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
 fi
 
-shot() { import -window root "$out/$1.png"; }
-# The colour of a screen pixel in a screenshot, as RRGGBB.
-pixel() { convert "$out/$1.png" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6; }
 # A line of `xwininfo -root -tree` for a window: "WxH+X+Y +absX+absY".
 tree_line() { xwininfo -root -tree | grep -E "^ *$1 " || true; }
 
@@ -72,8 +59,7 @@ fi
 cx=$client_x cy=$client_y
 
 step "the window: white background, the button at (16,8)"
-wait_for 5 bash -c "import -window root '$out/start.png' && [ \"\$(convert '$out/start.png' -format '%[hex:u.p{$((cx + 16)),$((cy + 8))}]' info: | cut -c1-6)\" = 000000 ]" ||
-  fail "button frame not drawn"
+wait_for 5 screen_pixel_is start $((cx + 16)) $((cy + 8)) = 000000 || fail "button frame not drawn"
 [ "$(pixel start $((cx + 300)) $((cy + 200)))" = FFFFFF ] || fail "background not white"
 [ "$(pixel start $((cx + 15)) $((cy + 8)))" = FFFFFF ] || fail "left of the button not white"
 [ "$(pixel start $((cx + 112)) $((cy + 40)))" = 000000 ] || fail "button's bottom-right corner"
@@ -98,16 +84,14 @@ step "a click with the picture: a dance"
 cp "$picture" "$out/work/mademoiselle.bmp"
 first=$(convert "$picture" -format '%[hex:u.p{0,0}]' info: | cut -c1-6)
 xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
-wait_for 5 bash -c "import -window root '$out/opening.png' && [ \"\$(convert '$out/opening.png' -format '%[hex:u.p{$((cx + 100)),$((cy + 100))}]' info: | cut -c1-6)\" = $first ]" ||
-  fail "no picture at (100,100)"
+wait_for 5 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fail "no picture at (100,100)"
 [ "$(pixel opening $((cx + 99)) $((cy + 100)))" = FFFFFF ] || fail "left of (100,100) drawn on"
 if [ "$(pixel opening $((cx + 400)) $((cy + 300)))" = FFFFFF ]; then
   echo "   first look: the opening placement alone, at its natural size"
 else
   echo "   first look: already stretched frames"
 fi
-wait_for 60 bash -c "import -window root '$out/stretched.png' && [ \"\$(convert '$out/stretched.png' -format '%[hex:u.p{$((cx + 600)),$((cy + 300))}]' info: | cut -c1-6)\" != FFFFFF ]" ||
-  fail "no stretched frame reached x=600"
+wait_for 60 screen_pixel_is stretched $((cx + 600)) $((cy + 300)) ! FFFFFF || fail "no stretched frame reached x=600"
 # The end of the dance: the screen stops changing for 3 s (a pause is far
 # shorter, even under the sanitizers on a busy machine).
 shot previous

@@ -7,31 +7,13 @@
 set -euo pipefail
 danse=$(realpath "$1") probe=$(realpath "$2") picture=$(realpath "$3") out=$(realpath -m "$4")
 fail() { echo "FAIL: $*" >&2; exit 1; }
-step() { echo "-- $*"; }
+source "$(dirname "$0")/screen.sh"
 [ -n "${WINEPREFIX:-}" ] && [ -n "${DISPLAY:-}" ] || fail "needs WINEPREFIX and DISPLAY (run scripts/test.sh)"
 rm -rf "$out" && mkdir -p "$out/work"
 danse_pid=
 cleanup() { [ -z "$danse_pid" ] || kill "$danse_pid" 2>/dev/null || true; }
 trap cleanup EXIT
 
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local limit=$1; shift
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.1
-  done
-}
-shot() { import -window root "$out/$1.png"; }
-# The colour of a pixel of a screenshot, as RRGGBB.
-pixel() { convert "$out/$1.png" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6; }
-# Takes a screenshot and tells whether the pixel at (x, y) has (or, with !, has not) a colour.
-screen_pixel_is() {
-  local name=$1 x=$2 y=$3 op=$4 colour=$5
-  shot "$name"
-  if [ "$op" = "!" ]; then [ "$(pixel "$name" "$x" "$y")" != "$colour" ]; else [ "$(pixel "$name" "$x" "$y")" = "$colour" ]; fi
-}
 running() { kill -0 "$danse_pid" 2>/dev/null; }
 # Windows' answers, without the CR of its text-mode lines.
 probe() { wine "$probe" "$@" | tr -d '\r'; }

@@ -22,11 +22,11 @@ inline std::vector<std::uint8_t> EncodeBmp24(const TBitmap& picture) {
     for (int x = 0; x < picture.Width(); ++x)
       for (int shift : {0, 8, 16}) row.push_back(static_cast<std::uint8_t>(picture.ScanLine(y)[x] >> shift));
   }
-  TBmpSpec spec;
-  spec.Width = picture.Width();
-  spec.Height = picture.Height();
-  spec.Pixels = PaddedRows(rows);
-  return BuildBmp(spec);
+  TBmpLayout layout;
+  layout.Width = picture.Width();
+  layout.Height = picture.Height();
+  layout.Pixels = PaddedRows(rows);
+  return BuildBmp(layout);
 }
 
 inline void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
