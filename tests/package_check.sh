@@ -116,10 +116,11 @@ window=$(xdotool search --name '^Vue$' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 cx=$X cy=$Y
 wait_for 10 screen_pixel_is start $((cx + 16)) $((cy + 8)) = 000000 || fail "the button is not drawn"
+error_box() { box=$(xdotool search --name '^danse$' | head -1) && echo "an error box: $(xprop -id "$box" _DANSE_MESSAGE_TEXT)"; }
 xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
-first=$(convert "$folder/mademoiselle.bmp" -format '%[hex:u.p{0,0}]' info: | cut -c1-6)
-wait_for 20 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fail "no picture at (100,100)"
-wait_for 60 screen_pixel_is stretched $((cx + 600)) $((cy + 300)) ! FFFFFF || fail "no stretched frame reached x=600"
-xdotool search --name '^danse$' >/dev/null && fail "an error box: $(cat "$out/danse.log")"
+first=$(convert "$root/usr/share/danse/mademoiselle.bmp" -format '%[hex:u.p{0,0}]' info: | cut -c1-6)
+wait_for 20 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fail "no picture at (100,100); $(error_box)"
+wait_for 60 screen_pixel_is stretched $((cx + 600)) $((cy + 300)) ! FFFFFF || fail "no stretched frame reached x=600; $(error_box)"
+! error_box >/dev/null || fail "$(error_box)"
 kill -0 "$danse_pid" || fail "the program ended"
 echo "PASS: $(basename "$deb"), screenshot $out/stretched.png"
