@@ -29,7 +29,7 @@ fi
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "$0: no project version in $build/CMakeCache.txt" >&2; exit 1; }
 arch=$(dpkg --print-architecture)
-maintainer=$(cat "$here/maintainer")
+maintainer=$(grep -v "^#" "$here/maintainer")
 # Every date in the package is the last commit's, so a rebuild gives the same bytes.
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || date +%s)
@@ -47,7 +47,7 @@ strip --remove-section=.comment --remove-section=.note --strip-unneeded "$root/u
 doc=$root/usr/share/doc/danse
 mkdir -p "$doc"
 cp "$here/copyright" "$doc/copyright"
-sed -e "s|@VERSION@|$version|g" -e "s|@MAINTAINER@|$maintainer|" \
+sed -e "/^#/d" -e "s|@VERSION@|$version|g" -e "s|@MAINTAINER@|$maintainer|" \
     -e "s|@DATE@|$(date -u -R -d "@$SOURCE_DATE_EPOCH")|" "$here/changelog.in" | gzip -9n >"$doc/changelog.gz"
 
 # What dpkg expects whatever the umask: directories and the program 0755, the rest 0644.
@@ -66,7 +66,7 @@ depends="$shlibs, fonts-dejavu-core"
 
 (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$root/DEBIAN/md5sums"
 installed_size=$(du -sk --exclude=DEBIAN "$root" | cut -f1)
-sed -e "s|@VERSION@|$version|" -e "s|@ARCH@|$arch|" -e "s|@MAINTAINER@|$maintainer|" \
+sed -e "/^#/d" -e "s|@VERSION@|$version|" -e "s|@ARCH@|$arch|" -e "s|@MAINTAINER@|$maintainer|" \
     -e "s|@INSTALLED_SIZE@|$installed_size|" -e "s|@DEPENDS@|$depends|" \
     "$here/control.in" >"$root/DEBIAN/control"
 chmod 0644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
