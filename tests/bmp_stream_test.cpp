@@ -106,7 +106,7 @@ std::vector<TStreamCase> Cases() {
       {"Rle8", BuildBmp(rle), ""},
       {"SmallerThanTheFirstRead", BuildBmp(Uncompressed(20, 10, 24)), ""},
       {"CutInTheRows", cut, "EReadError"},
-      {"StatesMorePixelBytesThanItHas", BuildBmp(claimsMore), "EInvalidGraphic"},
+      {"StatesMorePixelBytesThanItHas", BuildBmp(claimsMore), "EReadError"},
   };
 }
 
@@ -122,6 +122,54 @@ TEST(BmpStream, FileLoadsGiveWhatTheirBytesGive) {
     EXPECT_TRUE(fromFile == fromBytes) << c.name << ": the file and its bytes load differently";
     if (!*c.expectedError) {
       EXPECT_GT(fromFile.width, 0) << c.name;
+    }
+  }
+  fs::remove_all(folder);
+}
+
+// What the sizes a file states may say beside the bytes it holds: a 24-bit
+// 1 x 2 picture, whose rows are 3 bytes and 4 with their padding, is 62 bytes
+// whole and 61 without the last row's padding byte.
+struct TStatedSizeCase {
+  const char* name;
+  std::size_t bytesKept;  // the file cut to this many
+  std::uint32_t fileSize;
+  std::uint32_t imageSize;  // 0 states none
+  const char* expectedError;
+};
+
+TEST(BmpStatedSizes, MayCountTheLastRowsPaddingEvenWhenTheFileLacksItAndNoMore) {
+  const TStatedSizeCase cases[] = {
+      {"WholeWithTrueSizes", 62, 62, 8, ""},
+      {"LastRowUnpaddedNoImageSize", 61, 61, 0, ""},
+      {"LastRowUnpaddedPaddedImageSize", 61, 61, 8, ""},
+      {"LastRowUnpaddedPaddedFileSize", 61, 62, 0, ""},
+      {"LastRowUnpaddedPaddedSizes", 61, 62, 8, ""},
+      {"SmallerSizesAreNoClaim", 62, 20, 1, ""},
+      {"FileSizeOneMoreThanWhole", 62, 63, 8, "EReadError"},
+      {"ImageSizeOneMoreThanWhole", 62, 62, 9, "EReadError"},
+      {"UnpaddedFileSizeBeyondThePadding", 61, 63, 0, "EReadError"},
+      {"UnpaddedImageSizeBeyondThePadding", 61, 61, 9, "EReadError"},
+      {"PartOfTheLastRowMissing", 60, 60, 0, "EReadError"},
+  };
+  const fs::path folder = fs::temp_directory_path() / ("danse-sizes-" + std::to_string(std::random_device{}()));
+  fs::create_directories(folder);
+  for (const auto& c : cases) {
+    TBmpLayout layout = Uncompressed(1, 2, 24);
+    layout.Pixels = PaddedRows({{0x01, 0x02, 0x03}, {0x04, 0x05, 0x06}});
+    layout.FileSize = c.fileSize;
+    layout.ImageSize = c.imageSize;
+    TBytes bytes = BuildBmp(layout);
+    ASSERT_EQ(bytes.size(), 62u);
+    bytes.resize(c.bytesKept);
+    const fs::path path = folder / (std::string(c.name) + ".bmp");
+    testsupport::WriteFile(path, bytes);
+    const TOutcome fromFile = Outcome([&](TBitmap& p) { p.LoadFromFile(path.string()); });
+    const TOutcome fromBytes = Outcome([&](TBitmap& p) { p.LoadFromBytes(bytes); });
+    EXPECT_EQ(fromBytes.error, c.expectedError) << c.name;
+    EXPECT_TRUE(fromFile == fromBytes) << c.name << ": the file and its bytes load differently";
+    if (!*c.expectedError) {
+      EXPECT_EQ(fromBytes.pixels, (std::vector<std::uint32_t>{0x060504, 0x030201})) << c.name;
     }
   }
   fs::remove_all(folder);

@@ -1,5 +1,5 @@
-// TFileReader on POSIX systems: open, a read lease on Linux to refuse files
-// held by a writer, read, close.
+// TFileReader on POSIX systems: open without waiting, refuse what is not a
+// regular file, a read lease on Linux to refuse files held by a writer, read, close.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "platform/basics/exceptions.h"
-#include "platform/graphics/read_file.h"
+#include "platform/files/file_reader.h"
 
 namespace {
 
@@ -70,12 +70,18 @@ struct TFileReader::THandle {
   std::optional<TReadLease> lease;  // released before the file is closed
 };
 
+// Opening a FIFO blocks until a writer comes, and a device may wait too, so
+// the file is opened without blocking, proven regular, and only then made a
+// blocking descriptor for reading.
 TFileReader::TFileReader(const std::string& fileName)
-    : handle_(std::make_unique<THandle>(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC))), fileName_(fileName) {
+    : handle_(std::make_unique<THandle>(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK))),
+      fileName_(fileName) {
   const int fd = handle_->file.Get();
   if (fd < 0) throw EFOpenError(fileName);
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) throw EFOpenError(fileName);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) throw EFOpenError(fileName);
   handle_->lease.emplace(fd, fileName);
   size_ = static_cast<std::uint64_t>(status.st_size);
 }
