@@ -118,15 +118,28 @@ void ExpectEveryFailureIsOutOfMemory(const std::string& name, const std::functio
   ADD_FAILURE() << name << ": still allocating after 1000 allocations";
 }
 
-TEST(BmpAllocation, EveryFailedAllocationWhileLoadingIsOutOfMemory) {
+// The files this process has open, where the system lists them.
+int OpenDescriptors() {
+  std::error_code missing;
+  int count = 0;
+  for (fs::directory_iterator it("/proc/self/fd", missing), end; !missing && it != end; it.increment(missing)) ++count;
+  return count;
+}
+
+TEST(BmpAllocation, EveryFailedAllocationWhileLoadingIsOutOfMemoryAndClosesTheFile) {
   const fs::path folder = fs::temp_directory_path() / ("danse-alloc-" + std::to_string(std::random_device{}()));
   fs::create_directories(folder);
+  const int openBefore = OpenDescriptors();
   for (const auto& [kind, bytes] : Files()) {
     const std::string path = (folder / (kind + "-with-a-name-too-long-to-fit-in-a-short-string.bmp")).string();
     testsupport::WriteFile(path, bytes);
     ExpectEveryFailureIsOutOfMemory(kind + " from its file", [&](TBitmap& p) { p.LoadFromFile(path); });
     ExpectEveryFailureIsOutOfMemory(kind + " from its bytes", [&](TBitmap& p) { p.LoadFromBytes(bytes); });
+    std::error_code removal;  // Windows refuses to remove a file still open
+    fs::remove(path, removal);
+    EXPECT_FALSE(removal) << kind << " stays open: " << removal.message();
   }
+  EXPECT_EQ(OpenDescriptors(), openBefore) << "a failed load left a file open";
   fs::remove_all(folder);
 }
 

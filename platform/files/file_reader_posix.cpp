@@ -17,16 +17,17 @@ namespace {
 
 class TFileDescriptor {
  public:
-  explicit TFileDescriptor(int fd) : fd_(fd) {}
+  TFileDescriptor() = default;
   TFileDescriptor(const TFileDescriptor&) = delete;
   TFileDescriptor& operator=(const TFileDescriptor&) = delete;
   ~TFileDescriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
+  void Open(const char* path, int flags) { fd_ = ::open(path, flags); }
   int Get() const { return fd_; }
 
  private:
-  int fd_;
+  int fd_ = -1;
 };
 
 // Holds a read lease for its lifetime when the kernel grants one. Taking it
@@ -65,17 +66,16 @@ class TReadLease {
 }  // namespace
 
 struct TFileReader::THandle {
-  explicit THandle(int fd) : file(fd) {}
   TFileDescriptor file;
   std::optional<TReadLease> lease;  // released before the file is closed
 };
 
 // Opening a FIFO blocks until a writer comes, and a device may wait too, so
 // the file is opened without blocking, proven regular, and only then made a
-// blocking descriptor for reading.
-TFileReader::TFileReader(const std::string& fileName)
-    : handle_(std::make_unique<THandle>(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK))),
-      fileName_(fileName) {
+// blocking descriptor for reading. The handle's home is allocated first: an
+// allocation failing after the open would lose the descriptor.
+TFileReader::TFileReader(const std::string& fileName) : handle_(std::make_unique<THandle>()), fileName_(fileName) {
+  handle_->file.Open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   const int fd = handle_->file.Get();
   if (fd < 0) throw EFOpenError(fileName);
   struct stat status {};

@@ -19,32 +19,34 @@ namespace {
 
 class TOwnedHandle {
  public:
-  explicit TOwnedHandle(HANDLE handle) : handle_(handle) {}
+  TOwnedHandle() = default;
   TOwnedHandle(const TOwnedHandle&) = delete;
   TOwnedHandle& operator=(const TOwnedHandle&) = delete;
   ~TOwnedHandle() {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   }
+  void Own(HANDLE handle) { handle_ = handle; }
   HANDLE Get() const { return handle_; }
 
  private:
-  HANDLE handle_;
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
 }  // namespace
 
 struct TFileReader::THandle {
-  explicit THandle(HANDLE handle) : file(handle) {}
   TOwnedHandle file;
 };
 
-TFileReader::TFileReader(const std::string& fileName) : fileName_(fileName) {
+// The handle's home is allocated first: an allocation failing after the
+// open would lose the handle, and the file would stay locked.
+TFileReader::TFileReader(const std::string& fileName) : handle_(std::make_unique<THandle>()), fileName_(fileName) {
   const std::optional<std::wstring> wideName = Utf8ToUtf16Exactly(fileName);
   if (!wideName || wideName->empty()) throw EFOpenError(fileName);
   // Sharing for reading only: opening fails while a writer holds the file,
   // and no writer can open it while we read.
-  handle_ = std::make_unique<THandle>(CreateFileW(wideName->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  handle_->file.Own(CreateFileW(wideName->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   const HANDLE file = handle_->file.Get();
   if (file == INVALID_HANDLE_VALUE) throw EFOpenError(fileName);
   // Devices such as NUL or COM1 open too, but they are not pictures on a disk.
