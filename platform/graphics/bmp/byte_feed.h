@@ -16,7 +16,7 @@ class TByteFeed {
   explicit TByteFeed(TByteSource& source);
 
   // Up to count of the next bytes, fewer only where the source ends; the
-  // feed does not move. count is at most MinBuffer.
+  // feed does not move.
   std::span<const std::uint8_t> Peek(std::size_t count);
   // How many bytes the source holds as far as the feed knows: all it read
   // once it met the end, else the larger of what it read and what the
