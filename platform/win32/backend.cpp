@@ -7,6 +7,9 @@
 #include "platform/win32/text.h"
 #include "platform/win32/window.h"
 
+// user32 has it since Windows XP; the SDK headers we build with do not declare it.
+extern "C" __declspec(dllimport) void WINAPI DisableProcessWindowsGhosting();
+
 namespace {
 
 // Keyboard messages go through IsDialogMessage so that Enter and Space press
@@ -20,6 +23,14 @@ void Dispatch(MSG& message) {
 
 class TWin32Backend : public TBackend {
  public:
+  TWin32Backend() {
+    // A dance handles no messages for seconds on end; after five, Windows would
+    // hide the window behind a frozen "not responding" copy at the first click,
+    // and the frames drawn meanwhile would never be seen. Peeking at messages
+    // mid-dance is no remedy: it runs the window procedure for sent messages.
+    DisableProcessWindowsGhosting();
+  }
+
   std::unique_ptr<TBackendWindow> OpenWindow(const TWindowParams& params) override {
     return std::make_unique<TWin32Window>(params);
   }
