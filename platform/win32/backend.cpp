@@ -36,9 +36,13 @@ class TWin32Backend : public TBackend {
   }
 
   void Run(TBackendWindow& mainWindow) override {
-    const auto& window = static_cast<const TWin32Window&>(mainWindow);
+    auto& window = static_cast<TWin32Window&>(mainWindow);
+    if (window.Closed()) return;
+    // GetMessage handles sent messages inside itself and returns only for
+    // posted ones, so a close sent by another program must end in a posted WM_QUIT.
+    window.QuitWhenDestroyed();
     MSG message{};
-    while (!window.Closed() && GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
   }
 
   void ProcessEvents() override {
