@@ -20,6 +20,9 @@ probe() { wine "$probe" "$@" | tr -d '\r'; }
 # file name -> the box's title
 cases=(
   "danse.exe|danse"
+  "dänse.exe|dänse"
+  "danse (1).exe|danse (1)"
+  "ÉTÉ.EXE|ÉTÉ"
 )
 for case in "${cases[@]}"; do
   name=${case%%|*} title=${case#*|}
@@ -29,7 +32,9 @@ for case in "${cases[@]}"; do
   (cd "$out/work" && exec wine "$out/$name") >"$out/danse.log" 2>&1 &
   danse_pid=$!
   wait_for 20 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "$name: no window Vue"
-  xdotool key Return
+  # A click on the button, where Windows says the client area is.
+  read -r _ cx cy _ <<<"$(probe window Vue | grep '^client ')" || fail "$name: Windows knows no window Vue"
+  xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
   wait_for 5 bash -c "wine '$probe' boxes >/dev/null" || fail "$name: no error box"
   titles=$(probe boxes)
   echo "   box titled \"$titles\""
