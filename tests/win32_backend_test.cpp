@@ -7,9 +7,11 @@
 #include <string>
 #include <thread>
 
+#include "platform/basics/exceptions.h"
 #include "platform/forms/backend.h"
 #include "platform/win32/text.h"
 #include "platform/win32/window.h"
+#include "tests/support/gdi_exhaustion.h"
 
 namespace {
 
@@ -195,6 +197,30 @@ TEST_F(Win32Backend, ResizingMakesANewSurfaceOfTheClientSize) {
   EXPECT_EQ(lastSurface_.Height, client.bottom);
   EXPECT_EQ(window_->ClientSurface().Pixels, lastSurface_.Pixels);
   EXPECT_EQ(lastSurface_.Row(client.bottom - 1)[client.right - 1], Background());
+}
+
+TEST_F(Win32Backend, AResizeWithNoMemoryForTheSurfaceKeepsTheOldOneAndTheLoopThrowsTheErrorOnce) {
+  const TSurface before = window_->ClientSurface();
+  const int changes = surfaceChanges_;
+  {
+    const testsupport::TGdiExhaustion exhaustion;
+    // WM_SIZE comes inside this call; what it raises must stay out of user32.
+    SetWindowPos(Window(), nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
+  }
+  EXPECT_TRUE(IsWindow(Window()));
+  EXPECT_EQ(surfaceChanges_, changes);
+  EXPECT_EQ(window_->ClientSurface().Pixels, before.Pixels);
+  EXPECT_EQ(window_->ClientSurface().Width, before.Width);
+  EXPECT_THROW(backend_->ProcessEvents(), EOutOfMemory);
+  EXPECT_NO_THROW(backend_->ProcessEvents());
+
+  // With memory back, the next resize makes the surface of the client size.
+  SetWindowPos(Window(), nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER);
+  RECT client{};
+  GetClientRect(Window(), &client);
+  EXPECT_EQ(surfaceChanges_, changes + 1);
+  EXPECT_EQ(window_->ClientSurface().Width, client.right);
+  EXPECT_EQ(window_->ClientSurface().Height, client.bottom);
 }
 
 TEST_F(Win32Backend, MinimiseAndRestoreBringBackOnlyTheBackground) {

@@ -61,7 +61,16 @@ void TApplication::Run() {
   TForm* mainForm = MainForm();
   if (!mainForm) return;
   mainForm->Show();
-  Backend().Run(*mainForm->Handle());
+  // An error the backend met while handling an event (say, no memory for a
+  // resized window's surface) is shown like any other, and the loop goes on.
+  for (;;) {
+    try {
+      Backend().Run(*mainForm->Handle());
+      return;
+    } catch (...) {
+      HandleException();
+    }
+  }
 }
 
 void TApplication::ProcessMessages() { Backend().ProcessEvents(); }

@@ -64,9 +64,12 @@ class TBackend {
  public:
   virtual ~TBackend() = default;
   virtual std::unique_ptr<TBackendWindow> OpenWindow(const TWindowParams& params) = 0;
-  // Handles events until the user closes mainWindow.
+  // Handles events until mainWindow is closed.
+  // An exception raised while an event was handled comes out of here once
+  // that handling is over (a native loop cannot carry it); Run can then be
+  // called again to go on.
   virtual void Run(TBackendWindow& mainWindow) = 0;
-  // Handles the events already waiting, then returns.
+  // Handles the events already waiting, then returns; errors as for Run.
   virtual void ProcessEvents() = 0;
   // A modal error box owned by owner (may be null): title, the error icon,
   // text (UTF-8) and one OK button; returns once dismissed. Meanwhile the

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/forms/backend.h"
+#include "platform/win32/deferred_error.h"
 #include "platform/win32/text.h"
 #include "platform/win32/window.h"
 
@@ -19,6 +20,13 @@ void Dispatch(MSG& message) {
   if (root && IsDialogMessageW(root, &message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);
+}
+
+// Hands over what a window procedure raised while handling message, now that
+// the native code that called it is no longer on the stack.
+void DispatchAndThrow(MSG& message) {
+  Dispatch(message);
+  ThrowDeferredError();
 }
 
 class TWin32Backend : public TBackend {
@@ -42,7 +50,8 @@ class TWin32Backend : public TBackend {
     // posted ones, so a close sent by another program must end in a posted WM_QUIT.
     window.QuitWhenDestroyed();
     MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
+    // Raised during a sent message, an error waits for the wake-up it posted.
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchAndThrow(message);
   }
 
   void ProcessEvents() override {
@@ -53,8 +62,9 @@ class TWin32Backend : public TBackend {
         PostQuitMessage(static_cast<int>(message.wParam));
         return;
       }
-      Dispatch(message);
+      DispatchAndThrow(message);
     }
+    ThrowDeferredError();  // raised during a message sent to us while peeking
   }
 
   void ShowErrorBox(TBackendWindow* owner, const std::string& title, const std::string& text) override {

@@ -4,6 +4,7 @@
 
 #include "platform/basics/exceptions.h"
 #include "platform/win32/button.h"
+#include "platform/win32/deferred_error.h"
 #include "platform/win32/icon.h"
 #include "platform/win32/system_colors.h"
 #include "platform/win32/text.h"
@@ -94,6 +95,8 @@ void TWin32Window::FitSurface() {
   GetClientRect(window_.get(), &client);
   const TSurface& current = ClientSurface();
   if (dib_ && current.Width == client.right && current.Height == client.bottom) return;
+  // If no surface can be made (no memory), the window goes on with the one it
+  // has, and the next resize tries again.
   dib_ = std::make_unique<TDibSurface>(client.right, client.bottom);
   dib_->Fill(ToRect(client), background_);
   if (onSurfaceChanged_) onSurfaceChanged_(dib_->Surface());
@@ -119,7 +122,14 @@ LRESULT CALLBACK TWin32Window::WindowProc(HWND window, UINT message, WPARAM wPar
   auto* self = reinterpret_cast<TWin32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   // Messages sent during CreateWindowExW come before window_ is set; the constructor catches up.
   if (!self || self->window_.get() != window) return DefWindowProcW(window, message, wParam, lParam);
-  return self->HandleMessage(message, wParam, lParam);
+  // An exception must not unwind through user32, which called us: on 64-bit
+  // Windows it is swallowed there or ends the process. The loop throws it on.
+  try {
+    return self->HandleMessage(message, wParam, lParam);
+  } catch (...) {
+    DeferError(std::current_exception());
+    return 0;
+  }
 }
 
 LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
