@@ -22,7 +22,9 @@ struct TWindowParams {
   int Height = 0;
   std::string Caption;  // UTF-8
   TColor Color = clBtnFace;  // the background a repaint brings back
-  const TBitmap* Icon = nullptr;  // may be null; copied, need not outlive the call
+  // May be null; copied, need not outlive the call. Windows shows the
+  // program's MAINICON resource instead, drawn for each size.
+  const TBitmap* Icon = nullptr;
   // Called whenever the client surface is made anew (after a resize); the old
   // one is gone by then. Never called while the window's code is drawing.
   std::function<void(const TSurface&)> OnSurfaceChanged;

@@ -43,11 +43,12 @@ TWin32Window::TWin32Window(const TWindowParams& params)
   if (!window) throw Exception("CreateWindowExW failed");
   window_.reset(window);
   FitSurface();
-  if (params.Icon) icon_ = MakeIcon(*params.Icon);
-  if (icon_) {
-    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.get()));
-    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.get()));
-  }
+  // The program's own icon, as drawn for each size; params.Icon is for systems
+  // whose windows carry their icon as pixels.
+  smallIcon_ = LoadProgramIcon(16);
+  bigIcon_ = LoadProgramIcon(32);
+  if (smallIcon_) SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+  if (bigIcon_) SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
 }
 
 TWin32Window::~TWin32Window() {

@@ -53,6 +53,7 @@ class TWin32Window : public TBackendWindow {
   HWND focusControl_ = nullptr;
   bool closed_ = false;
   bool quitWhenDestroyed_ = false;
-  TIconHandle icon_;
+  TIconHandle smallIcon_;
+  TIconHandle bigIcon_;
   TWindowHandle window_;  // last: destroyed first, while the rest still answers its messages
 };
