@@ -38,7 +38,7 @@ files=$work/files
 mkdir -p "$files"
 cp "$work/install/bin/danse.exe" "$work/install/bin/mademoiselle.bmp" "$files/"
 # For Notepad on any Windows: a byte-order mark and CR LF line ends.
-{ printf '\xEF\xBB\xBF'; sed -e "s|@VERSION@|$version|g" -e 's/$/\r/' "$here/LISEZMOI.txt.in"; } >"$files/LISEZMOI.txt"
+{ printf '\xEF\xBB\xBF'; sed -e "/^#/d" -e "s|@VERSION@|$version|g" -e 's/$/\r/' "$here/LISEZMOI.txt.in"; } >"$files/LISEZMOI.txt"
 touch -d "@$SOURCE_DATE_EPOCH" "$files"/*
 
 mkdir -p "$out"
