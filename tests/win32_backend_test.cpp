@@ -7,9 +7,11 @@
 #include <string>
 #include <thread>
 
+#include "platform/basics/exceptions.h"
 #include "platform/forms/backend.h"
 #include "platform/win32/text.h"
 #include "platform/win32/window.h"
+#include "tests/support/gdi_exhaustion.h"
 
 namespace {
 
@@ -197,6 +199,30 @@ TEST_F(Win32Backend, ResizingMakesANewSurfaceOfTheClientSize) {
   EXPECT_EQ(lastSurface_.Row(client.bottom - 1)[client.right - 1], Background());
 }
 
+TEST_F(Win32Backend, AResizeWithNoMemoryForTheSurfaceKeepsTheOldOneAndTheLoopThrowsTheErrorOnce) {
+  const TSurface before = window_->ClientSurface();
+  const int changes = surfaceChanges_;
+  {
+    const testsupport::TGdiExhaustion exhaustion;
+    // WM_SIZE comes inside this call; what it raises must stay out of user32.
+    SetWindowPos(Window(), nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
+  }
+  EXPECT_TRUE(IsWindow(Window()));
+  EXPECT_EQ(surfaceChanges_, changes);
+  EXPECT_EQ(window_->ClientSurface().Pixels, before.Pixels);
+  EXPECT_EQ(window_->ClientSurface().Width, before.Width);
+  EXPECT_THROW(backend_->ProcessEvents(), EOutOfMemory);
+  EXPECT_NO_THROW(backend_->ProcessEvents());
+
+  // With memory back, the next resize makes the surface of the client size.
+  SetWindowPos(Window(), nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER);
+  RECT client{};
+  GetClientRect(Window(), &client);
+  EXPECT_EQ(surfaceChanges_, changes + 1);
+  EXPECT_EQ(window_->ClientSurface().Width, client.right);
+  EXPECT_EQ(window_->ClientSurface().Height, client.bottom);
+}
+
 TEST_F(Win32Backend, MinimiseAndRestoreBringBackOnlyTheBackground) {
   TSurface surface = window_->ClientSurface();
   for (int y = 0; y < surface.Height; ++y)
@@ -249,10 +275,44 @@ TEST_F(Win32Backend, ErrorBoxIsOwnedByTheWindowWithTitleTextAndOneButton) {
   EXPECT_EQ(buttons, 1);
 }
 
-TEST_F(Win32Backend, RunEndsWhenTheWindowIsClosed) {
-  PostMessageW(Window(), WM_CLOSE, 0, 0);
-  backend_->Run(*window_);
-  EXPECT_FALSE(IsWindow(Window()));
+TEST(Win32BackendRun, EndsWhenTheWindowIsClosedByAPostedOrASentClose) {
+  // A sent message is handled inside GetMessage, which returns only for a
+  // posted one: the loop must not wait for one that never comes.
+  struct Close {
+    const char* how;
+    bool sent;
+  };
+  for (const Close& close : {Close{"posted", false}, Close{"sent from another thread", true}}) {
+    auto backend = CreateBackend();
+    auto window = backend->OpenWindow(FormLayout());
+    window->Show();
+    const HWND handle = static_cast<TWin32Window&>(*window).Handle();
+    const DWORD loopThread = GetCurrentThreadId();
+    std::atomic<bool> returned{false};
+    std::atomic<bool> rescued{false};
+    std::thread closer;
+    if (close.sent) {
+      closer = std::thread([&] {
+        SendMessageW(handle, WM_CLOSE, 0, 0);
+        for (int i = 0; i < 100 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Still waiting after 5 s: wake the loop so that the test fails rather than hangs.
+        if (!returned) {
+          rescued = true;
+          PostThreadMessageW(loopThread, WM_QUIT, 0, 0);
+        }
+      });
+    } else {
+      PostMessageW(handle, WM_CLOSE, 0, 0);
+    }
+    backend->Run(*window);
+    returned = true;
+    if (closer.joinable()) closer.join();
+    EXPECT_FALSE(rescued) << close.how;
+    EXPECT_FALSE(IsWindow(handle)) << close.how;
+    // The loop took its own WM_QUIT: none is left to end a later loop.
+    MSG left{};
+    EXPECT_FALSE(PeekMessageW(&left, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << close.how;
+  }
 }
 
 TEST(Win32BackendProcess, ExecutablePathIsTheRunningProgramsFullPath) {

@@ -3,12 +3,31 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 
 #include "platform/basics/exceptions.h"
 
 TApplication Application;
+
+namespace {
+
+// A file's name without its folder and extension, worked out on the UTF-8
+// text itself: std::filesystem's narrow strings go through Windows' ANSI code
+// page, which garbles any name outside ASCII. Separators and dots are single
+// bytes that no multi-byte UTF-8 sequence contains.
+std::string FileTitle(const std::string& path) {
+#ifdef _WIN32
+  const std::size_t folderEnd = path.find_last_of("\\/");
+#else
+  const std::size_t folderEnd = path.find_last_of('/');
+#endif
+  std::string name = folderEnd == std::string::npos ? path : path.substr(folderEnd + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot != 0) name.resize(dot);
+  return name;
+}
+
+}  // namespace
 
 TApplication::TApplication() = default;
 
@@ -28,7 +47,7 @@ void TApplication::Initialize() {
       std::exit(1);
     }
   }
-  if (Title.empty()) Title = std::filesystem::path(backend_->ExecutablePath()).stem().string();
+  if (Title.empty()) Title = FileTitle(backend_->ExecutablePath());
 }
 
 TBackend& TApplication::Backend() {
@@ -42,7 +61,16 @@ void TApplication::Run() {
   TForm* mainForm = MainForm();
   if (!mainForm) return;
   mainForm->Show();
-  Backend().Run(*mainForm->Handle());
+  // An error the backend met while handling an event (say, no memory for a
+  // resized window's surface) is shown like any other, and the loop goes on.
+  for (;;) {
+    try {
+      Backend().Run(*mainForm->Handle());
+      return;
+    } catch (...) {
+      HandleException();
+    }
+  }
 }
 
 void TApplication::ProcessMessages() { Backend().ProcessEvents(); }
