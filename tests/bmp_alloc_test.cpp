@@ -118,12 +118,18 @@ void ExpectEveryFailureIsOutOfMemory(const std::string& name, const std::functio
   ADD_FAILURE() << name << ": still allocating after 1000 allocations";
 }
 
-// The files this process has open, where the system lists them.
+// The files this process has open, where the system lists them. Windows has no
+// such list of its own (under Wine it is Wine's, which changes as it pleases);
+// there the removal of each file shows it was closed.
 int OpenDescriptors() {
+#ifdef _WIN32
+  return 0;
+#else
   std::error_code missing;
   int count = 0;
   for (fs::directory_iterator it("/proc/self/fd", missing), end; !missing && it != end; it.increment(missing)) ++count;
   return count;
+#endif
 }
 
 TEST(BmpAllocation, EveryFailedAllocationWhileLoadingIsOutOfMemoryAndClosesTheFile) {
