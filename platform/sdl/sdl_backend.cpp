@@ -3,7 +3,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <algorithm>
 #include <filesystem>
 
 #include "platform/basics/exceptions.h"
@@ -45,24 +44,11 @@ TSdlLibraries::~TSdlLibraries() {
 TSdlBackend::~TSdlBackend() = default;
 
 std::unique_ptr<TBackendWindow> TSdlBackend::OpenWindow(const TWindowParams& params) {
-  return std::make_unique<TSdlWindow>(*this, params, TSdlWindow::gOuter);
-}
-
-const TSdlFont& TSdlBackend::FontFor(const TFont& font) {
-  auto& slot = fonts_[{font.Name, font.Height}];
-  if (!slot) slot = std::make_unique<TSdlFont>(font);
-  return *slot;
-}
-
-void TSdlBackend::InsertWindow(TSdlWindow& window) { windows_.push_back(&window); }
-
-void TSdlBackend::RemoveWindow(TSdlWindow& window) {
-  std::erase(windows_, &window);
-  if (mainWindow_ == &window) mainWindow_ = nullptr;
+  return std::make_unique<TSdlWindow>(windows_, fonts_, params, TSdlWindow::gOuter);
 }
 
 TSdlWindow* TSdlBackend::WindowFor(Uint32 id) const {
-  for (TSdlWindow* window : windows_)
+  for (TSdlWindow* window : windows_.Windows())
     if (window->Id() == id) return window;
   return nullptr;
 }
@@ -77,7 +63,8 @@ void TSdlBackend::Run(TBackendWindow& mainWindow) {
   mainWindow_ = static_cast<TSdlWindow*>(&mainWindow);
   quit_ = false;
   SDL_Event event;
-  while (!quit_ && mainWindow_ && SDL_WaitEvent(&event)) Dispatch(event);
+  // The main window may go while the loop runs; then so does the loop.
+  while (!quit_ && windows_.Contains(mainWindow_) && SDL_WaitEvent(&event)) Dispatch(event);
   mainWindow_ = nullptr;
 }
 
@@ -128,7 +115,7 @@ void TSdlBackend::Dispatch(const SDL_Event& event) {
     TSdlWindow* window = WindowFor(InputWindowId(event));
     // Keys typed while no window has SDL's focus (no window manager) go to
     // the only window a person can be typing at.
-    if (!window && IsKey(event) && windows_.size() == 1) window = windows_.front();
+    if (!window && IsKey(event) && windows_.Windows().size() == 1) window = windows_.Windows().front();
     if (window) window->HandleInput(event);
   }
 }
@@ -136,7 +123,7 @@ void TSdlBackend::Dispatch(const SDL_Event& event) {
 void TSdlBackend::ShowErrorBox(TBackendWindow* owner, const std::string& title, const std::string& text) {
   auto* ownerWindow = static_cast<TSdlWindow*>(owner);
   if (ownerWindow) ownerWindow->CancelInput();
-  TSdlMessageBox box(*this, ownerWindow, title, text, FontFor(TFont{}));
+  TSdlMessageBox box(windows_, fonts_, ownerWindow, title, text);
   SDL_Event event;
   while (!box.Done() && SDL_WaitEvent(&event)) DispatchModal(event, box);
 }
