@@ -8,6 +8,7 @@
 #include "platform/basics/exceptions.h"
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/x11_display_lost.h"
 
 std::unique_ptr<TBackend> CreateBackend() { return std::make_unique<TSdlBackend>(); }
 
@@ -29,6 +30,7 @@ TSdlLibraries::TSdlLibraries() {
     SDL_Quit();
     throw Exception("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is usable)");
   }
+  if (driver == "x11") EndOnLostX11Display();
   if (TTF_Init() != 0) {
     SDL_Quit();
     throw Exception(std::string("TTF_Init: ") + TTF_GetError());
