@@ -49,12 +49,6 @@ std::unique_ptr<TBackendWindow> TSdlBackend::OpenWindow(const TWindowParams& par
   return std::make_unique<TSdlWindow>(windows_, fonts_, params, TSdlWindow::gOuter);
 }
 
-TSdlWindow* TSdlBackend::WindowFor(Uint32 id) const {
-  for (TSdlWindow* window : windows_.Windows())
-    if (window->Id() == id) return window;
-  return nullptr;
-}
-
 std::string TSdlBackend::ExecutablePath() {
   std::error_code error;
   const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -106,7 +100,7 @@ void TSdlBackend::Dispatch(const SDL_Event& event) {
   if (event.type == SDL_QUIT) {
     quit_ = true;
   } else if (event.type == SDL_WINDOWEVENT) {
-    TSdlWindow* window = WindowFor(event.window.windowID);
+    TSdlWindow* window = TSdlWindow::FromId(event.window.windowID);
     if (!window) return;
     if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
       if (window == mainWindow_) quit_ = true;
@@ -114,7 +108,7 @@ void TSdlBackend::Dispatch(const SDL_Event& event) {
       window->HandleWindowEvent(event.window);
     }
   } else if (IsInput(event)) {
-    TSdlWindow* window = WindowFor(InputWindowId(event));
+    TSdlWindow* window = TSdlWindow::FromId(InputWindowId(event));
     // Keys typed while no window has SDL's focus (no window manager) go to
     // the only window a person can be typing at.
     if (!window && IsKey(event) && windows_.Windows().size() == 1) window = windows_.Windows().front();
@@ -135,7 +129,7 @@ void TSdlBackend::DispatchModal(const SDL_Event& event, TSdlMessageBox& box) {
     quit_ = true;
     box.Dismiss();
   } else if (event.type == SDL_WINDOWEVENT) {
-    TSdlWindow* window = WindowFor(event.window.windowID);
+    TSdlWindow* window = TSdlWindow::FromId(event.window.windowID);
     if (window == &box.Window() && event.window.event == SDL_WINDOWEVENT_CLOSE) {
       box.Dismiss();
     } else if (window && event.window.event != SDL_WINDOWEVENT_CLOSE) {

@@ -35,7 +35,6 @@ class TSdlBackend : public TBackend {
   std::string ExecutablePath() override;
 
  private:
-  TSdlWindow* WindowFor(Uint32 id) const;
   void Dispatch(const SDL_Event& event);
   void DispatchModal(const SDL_Event& event, TSdlMessageBox& box);
 

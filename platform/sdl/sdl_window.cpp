@@ -10,6 +10,13 @@
 #include "platform/sdl/system_colors.h"
 #include "platform/sdl/window_placement.h"
 
+namespace {
+
+// The SDL window's data under this name is the TSdlWindow that made it.
+constexpr const char* SelfDataName = "TSdlWindow";
+
+}  // namespace
+
 TSdlWindow::TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, const TWindowParams& params,
                        TGeometry geometry)
     : windows_(windows), fonts_(fonts), background_(ColorToRgb(params.Color)), onSurfaceChanged_(params.OnSurfaceChanged) {
@@ -27,7 +34,13 @@ TSdlWindow::TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, const TWin
     if (surface) SDL_SetWindowIcon(window_.get(), surface.get());
   }
   TakeSurface();
+  SDL_SetWindowData(window_.get(), SelfDataName, this);
   windows_.Insert(*this);
+}
+
+TSdlWindow* TSdlWindow::FromId(Uint32 id) {
+  SDL_Window* native = SDL_GetWindowFromID(id);
+  return native ? static_cast<TSdlWindow*>(SDL_GetWindowData(native, SelfDataName)) : nullptr;
 }
 
 TSdlWindow::~TSdlWindow() { windows_.Remove(*this); }

@@ -32,6 +32,8 @@ class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
 
   SDL_Window* Native() const { return window_.get(); }
   Uint32 Id() const { return SDL_GetWindowID(window_.get()); }
+  // The window of ours that SDL knows by this id, or null.
+  static TSdlWindow* FromId(Uint32 id);
   // Extra painting after background and buttons (the message box's icon and text).
   void SetPainter(std::function<void(const TSurface&)> painter) { painter_ = std::move(painter); }
 
