@@ -249,10 +249,44 @@ TEST_F(Win32Backend, ErrorBoxIsOwnedByTheWindowWithTitleTextAndOneButton) {
   EXPECT_EQ(buttons, 1);
 }
 
-TEST_F(Win32Backend, RunEndsWhenTheWindowIsClosed) {
-  PostMessageW(Window(), WM_CLOSE, 0, 0);
-  backend_->Run(*window_);
-  EXPECT_FALSE(IsWindow(Window()));
+TEST(Win32BackendRun, EndsWhenTheWindowIsClosedByAPostedOrASentClose) {
+  // A sent message is handled inside GetMessage, which returns only for a
+  // posted one: the loop must not wait for one that never comes.
+  struct Close {
+    const char* how;
+    bool sent;
+  };
+  for (const Close& close : {Close{"posted", false}, Close{"sent from another thread", true}}) {
+    auto backend = CreateBackend();
+    auto window = backend->OpenWindow(FormLayout());
+    window->Show();
+    const HWND handle = static_cast<TWin32Window&>(*window).Handle();
+    const DWORD loopThread = GetCurrentThreadId();
+    std::atomic<bool> returned{false};
+    std::atomic<bool> rescued{false};
+    std::thread closer;
+    if (close.sent) {
+      closer = std::thread([&] {
+        SendMessageW(handle, WM_CLOSE, 0, 0);
+        for (int i = 0; i < 100 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Still waiting after 5 s: wake the loop so that the test fails rather than hangs.
+        if (!returned) {
+          rescued = true;
+          PostThreadMessageW(loopThread, WM_QUIT, 0, 0);
+        }
+      });
+    } else {
+      PostMessageW(handle, WM_CLOSE, 0, 0);
+    }
+    backend->Run(*window);
+    returned = true;
+    if (closer.joinable()) closer.join();
+    EXPECT_FALSE(rescued) << close.how;
+    EXPECT_FALSE(IsWindow(handle)) << close.how;
+    // The loop took its own WM_QUIT: none is left to end a later loop.
+    MSG left{};
+    EXPECT_FALSE(PeekMessageW(&left, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << close.how;
+  }
 }
 
 TEST(Win32BackendProcess, ExecutablePathIsTheRunningProgramsFullPath) {

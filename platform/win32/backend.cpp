@@ -7,6 +7,9 @@
 #include "platform/win32/text.h"
 #include "platform/win32/window.h"
 
+// user32 has it since Windows XP; the SDK headers we build with do not declare it.
+extern "C" __declspec(dllimport) void WINAPI DisableProcessWindowsGhosting();
+
 namespace {
 
 // Keyboard messages go through IsDialogMessage so that Enter and Space press
@@ -20,14 +23,26 @@ void Dispatch(MSG& message) {
 
 class TWin32Backend : public TBackend {
  public:
+  TWin32Backend() {
+    // A dance handles no messages for seconds on end; after five, Windows would
+    // hide the window behind a frozen "not responding" copy at the first click,
+    // and the frames drawn meanwhile would never be seen. Peeking at messages
+    // mid-dance is no remedy: it runs the window procedure for sent messages.
+    DisableProcessWindowsGhosting();
+  }
+
   std::unique_ptr<TBackendWindow> OpenWindow(const TWindowParams& params) override {
     return std::make_unique<TWin32Window>(params);
   }
 
   void Run(TBackendWindow& mainWindow) override {
-    const auto& window = static_cast<const TWin32Window&>(mainWindow);
+    auto& window = static_cast<TWin32Window&>(mainWindow);
+    if (window.Closed()) return;
+    // GetMessage handles sent messages inside itself and returns only for
+    // posted ones, so a close sent by another program must end in a posted WM_QUIT.
+    window.QuitWhenDestroyed();
     MSG message{};
-    while (!window.Closed() && GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
   }
 
   void ProcessEvents() override {

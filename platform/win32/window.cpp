@@ -143,6 +143,9 @@ LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
       }
       break;
+    case WM_DESTROY:
+      if (quitWhenDestroyed_) PostQuitMessage(0);
+      break;
     case WM_NCDESTROY:
       closed_ = true;
       break;

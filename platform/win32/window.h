@@ -30,6 +30,8 @@ class TWin32Window : public TBackendWindow {
   HWND Handle() const { return window_.get(); }
   // True once the user (or anyone) has destroyed the native window.
   bool Closed() const { return closed_; }
+  // From now on, the window's destruction posts WM_QUIT to its thread.
+  void QuitWhenDestroyed() { quitWhenDestroyed_ = true; }
 
  private:
   friend class TWin32Button;
@@ -50,6 +52,7 @@ class TWin32Window : public TBackendWindow {
   int nextControlId_ = IDOK;  // the first button answers Enter even without a focus
   HWND focusControl_ = nullptr;
   bool closed_ = false;
+  bool quitWhenDestroyed_ = false;
   TIconHandle icon_;
   TWindowHandle window_;  // last: destroyed first, while the rest still answers its messages
 };
