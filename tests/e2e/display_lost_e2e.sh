@@ -19,16 +19,18 @@ for state in idle dancing box; do
   XvfbStart 1024x768x24
   "$danse" 2>stderr &
   danse_pid=$!
-  wait_for 10 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
-  window=$(xdotool search --name '^Vue$' | head -1)
+  # Mapped, not merely made: a click before that would go nowhere.
+  wait_for 20 bash -c 'xdotool search --onlyvisible --name "^Vue$" >/dev/null' || fail "no window Vue"
+  window=$(xdotool search --onlyvisible --name '^Vue$' | head -1)
   case $state in
     dancing)
+      eval "$(xdotool getwindowgeometry --shell "$window")"
       xdotool mousemove --window "$window" 60 24 click 1
-      sleep 1  # a dance lasts far longer
+      out=$PWD wait_for 20 screen_pixel_is frame $((X + 100)) $((Y + 100)) ! FFFFFF || fail "no dance"
       ;;
     box)
       xdotool mousemove --window "$window" 60 24 click 1
-      wait_for 10 bash -c 'xdotool search --name "^danse$" >/dev/null' || fail "no error box"
+      wait_for 20 bash -c 'xdotool search --onlyvisible --name "^danse$" >/dev/null' || fail "no error box"
       ;;
   esac
   kill -0 "$danse_pid" || fail "ended before the display went"
