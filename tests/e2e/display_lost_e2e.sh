@@ -10,13 +10,25 @@ source "$here/screen.sh"
 danse_pid=
 cleanup() { [ -z "$danse_pid" ] || kill "$danse_pid" 2>/dev/null || true; XvfbStop; }
 trap cleanup EXIT
-fail() { echo "FAIL ($state): $*" >&2; exit 1; }
+fail() {
+  echo "FAIL ($state): $*" >&2
+  [ ! -s "$out/$state/stderr" ] || sed 's/^/   danse: /' "$out/$state/stderr" >&2
+  exit 1
+}
 
 for state in idle dancing box; do
   step "$state"
   rm -rf "$out/$state" && mkdir -p "$out/$state" && cd "$out/$state"
   [ "$state" != dancing ] || cp "$picture" mademoiselle.bmp
   XvfbStart 1024x768x24
+  # Other X servers starting on the machine at the same moment can leave a
+  # fresh one unreachable; that is no fault of ours, so start it once more.
+  if ! wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1; then
+    echo "   $DISPLAY does not answer; a new Xvfb"
+    XvfbStop
+    XvfbStart 1024x768x24
+    wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb's display does not answer"
+  fi
   "$danse" 2>stderr &
   danse_pid=$!
   # Mapped, not merely made: a click before that would go nowhere.
