@@ -3,7 +3,6 @@
 #include "platform/win32/window.h"
 
 #include "platform/basics/exceptions.h"
-#include "platform/win32/button.h"
 #include "platform/win32/deferred_error.h"
 #include "platform/win32/icon.h"
 #include "platform/win32/system_colors.h"
@@ -58,17 +57,18 @@ TWin32Window::~TWin32Window() {
 }
 
 std::unique_ptr<TBackendButton> TWin32Window::AddButton(const TButtonParams& params) {
-  return std::make_unique<TWin32Button>(*this, nextControlId_++, params);
+  TWin32ButtonHost& host = *this;
+  auto button = std::make_unique<TWin32Button>(host, window_.get(), nextControlId_++, params);
+  controls_[button->Id()] = button.get();
+  return button;
 }
 
-void TWin32Window::AddControl(int id, TWin32Button& button) { controls_[id] = &button; }
-
-void TWin32Window::RemoveControl(int id, const TWin32Button& button) {
-  if (controls_[id] == &button) controls_.erase(id);
+void TWin32Window::ButtonGone(const TWin32Button& button) {
+  controls_.erase(button.Id());
   if (focusControl_ == button.Handle()) focusControl_ = nullptr;
 }
 
-void TWin32Window::SetFocusControl(HWND control) {
+void TWin32Window::TakeFocus(HWND control) {
   focusControl_ = control;
   SetFocus(control);
 }
