@@ -7,14 +7,13 @@
 #include <filesystem>
 #include <functional>
 #include <new>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/basics/exceptions.h"
 #include "platform/graphics/bitmap.h"
-#include "tests/bmp_builder.h"
-#include "tests/support/bmp_file.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 int allocationsUntilFailure = 0;  // 0: none fails; n: the n-th from now fails
@@ -36,6 +35,13 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
+
+using testsupport::BuildBmp;
+using testsupport::PaddedRows;
+using testsupport::TBmpLayout;
+using testsupport::TBytes;
+using testsupport::TScratchFolder;
+using testsupport::WriteFile;
 
 namespace fs = std::filesystem;
 
@@ -133,12 +139,11 @@ int OpenDescriptors() {
 }
 
 TEST(BmpAllocation, EveryFailedAllocationWhileLoadingIsOutOfMemoryAndClosesTheFile) {
-  const fs::path folder = fs::temp_directory_path() / ("danse-alloc-" + std::to_string(std::random_device{}()));
-  fs::create_directories(folder);
+  const TScratchFolder folder("danse-alloc");
   const int openBefore = OpenDescriptors();
   for (const auto& [kind, bytes] : Files()) {
     const std::string path = (folder / (kind + "-with-a-name-too-long-to-fit-in-a-short-string.bmp")).string();
-    testsupport::WriteFile(path, bytes);
+    WriteFile(path, bytes);
     ExpectEveryFailureIsOutOfMemory(kind + " from its file", [&](TBitmap& p) { p.LoadFromFile(path); });
     ExpectEveryFailureIsOutOfMemory(kind + " from its bytes", [&](TBitmap& p) { p.LoadFromBytes(bytes); });
     std::error_code removal;  // Windows refuses to remove a file still open
@@ -146,7 +151,6 @@ TEST(BmpAllocation, EveryFailedAllocationWhileLoadingIsOutOfMemoryAndClosesTheFi
     EXPECT_FALSE(removal) << kind << " stays open: " << removal.message();
   }
   EXPECT_EQ(OpenDescriptors(), openBefore) << "a failed load left a file open";
-  fs::remove_all(folder);
 }
 
 TEST(BmpAllocation, TheFailureIsInjected) {

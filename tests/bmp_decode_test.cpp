@@ -7,9 +7,14 @@
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
-#include "tests/bmp_builder.h"
+#include "tests/support/bmp_writer.h"
 
 namespace {
+
+using testsupport::BuildBmp;
+using testsupport::PaddedRows;
+using testsupport::TBmpLayout;
+using testsupport::TBytes;
 
 using TPixels = std::vector<std::uint32_t>;  // top row first
 

@@ -9,9 +9,14 @@
 #include "platform/basics/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/bmp/bmp_decoder.h"
-#include "tests/bmp_builder.h"
+#include "tests/support/bmp_writer.h"
 
 namespace {
+
+using testsupport::BuildBmp;
+using testsupport::PaddedRows;
+using testsupport::TBmpLayout;
+using testsupport::TBytes;
 
 // A valid 2 x 2 picture with an 8-bit palette, the base most cases spoil.
 TBmpLayout Pal8() {

@@ -11,11 +11,12 @@
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_font_cache.h"
 #include "platform/sdl/sdl_window_list.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/sdl_forms.h"
 
 namespace {
 
-using testsupport::TScratchFolder;
+using testsupport::TCurrentScratchFolder;
 using testsupport::TSdlFormsTest;
 
 // Records every box as it is shown, and answers it with what the test says.
@@ -62,7 +63,7 @@ class TErrorDisplayTest : public TSdlFormsTest {
     const TSurface surface = Surface(form_);
     return std::equal(before_.begin(), before_.end(), surface.Pixels);
   }
-  TScratchFolder folder_;
+  TCurrentScratchFolder folder_{"danse-sdl-box"};
   TForm1 form_;
   Uint32 id_ = 0;
   std::vector<std::uint32_t> before_;
