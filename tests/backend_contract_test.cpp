@@ -15,6 +15,9 @@
 namespace {
 
 using testsupport::TBackendDriver;
+using testsupport::kyEnter;
+using testsupport::kyLetter;
+using testsupport::kySpace;
 using testsupport::TKey;
 using testsupport::TScreenShot;
 
@@ -41,8 +44,8 @@ class TBackendContract : public testing::Test {
     form_.Color = clHighlightText;
     button_.Left = ButtonRect.Left;
     button_.Top = ButtonRect.Top;
-    button_.Width = ButtonRect.Right - ButtonRect.Left;
-    button_.Height = ButtonRect.Bottom - ButtonRect.Top;
+    button_.Width = static_cast<int>(ButtonRect.Width());
+    button_.Height = static_cast<int>(ButtonRect.Height());
     button_.Caption = "Danses";
     button_.OnClick = [this](TObject* sender) {
       EXPECT_EQ(sender, &button_);
@@ -89,12 +92,12 @@ TEST_F(TBackendContract, TheWindowOpensInItsColourWithTheButtonDrawn) {
 }
 
 TEST_F(TBackendContract, AClickIsAPressAndAReleaseBothInside) {
-  struct Case {
+  struct TCase {
     int downX, downY, upX, upY;
     int clicks;
     const char* what;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {60, 24, 60, 24, 1, "middle"},
       {16, 8, 16, 8, 1, "top-left pixel"},
       {112, 40, 112, 40, 1, "bottom-right pixel"},
@@ -115,24 +118,24 @@ TEST_F(TBackendContract, AClickIsAPressAndAReleaseBothInside) {
 }
 
 TEST_F(TBackendContract, SpacePressesTheFocusedButtonOnReleaseEnterAtOnceOtherKeysNever) {
-  struct Step {
+  struct TStep {
     bool down;
     TKey key;
     int clicksAfter;
   };
-  struct Case {
+  struct TCase {
     const char* what;
-    std::vector<Step> steps;
+    std::vector<TStep> steps;
   };
-  const Case cases[] = {
-      {"Space", {{true, TKey::Space, 0}, {false, TKey::Space, 1}}},
-      {"Enter", {{true, TKey::Enter, 1}, {false, TKey::Enter, 1}}},
-      {"a letter", {{true, TKey::Letter, 0}, {false, TKey::Letter, 0}}},
+  const TCase cases[] = {
+      {"Space", {{true, kySpace, 0}, {false, kySpace, 1}}},
+      {"Enter", {{true, kyEnter, 1}, {false, kyEnter, 1}}},
+      {"a letter", {{true, kyLetter, 0}, {false, kyLetter, 0}}},
   };
   for (const auto& c : cases) {
     clicks_ = 0;
     int step = 0;
-    for (const Step& s : c.steps) {
+    for (const TStep& s : c.steps) {
       if (s.down)
         driver_->KeyDown(form_, s.key);
       else
@@ -155,11 +158,11 @@ TEST_F(TBackendContract, DrawingReachesTheScreenAtOnceAndNeverCoversTheButton) {
 }
 
 TEST_F(TBackendContract, ARepaintBringsBackOnlyBackgroundAndButton) {
-  struct Case {
+  struct TCase {
     const char* what;
     void (TBackendDriver::*repaint)(const TForm&);
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"exposed", &TBackendDriver::Expose},
       {"minimised and restored", &TBackendDriver::MinimiseAndRestore},
   };

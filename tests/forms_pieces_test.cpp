@@ -20,12 +20,12 @@ using testsupport::TTestSurface;
 int Chars(const std::string& text) { return static_cast<int>(text.size()); }
 
 TEST(WrapText, BreaksAtSpacesToFitAndKeepsLongWordsWhole) {
-  struct Case {
+  struct TCase {
     const char* text;
     int width;
     std::vector<std::string> lines;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"Image bitmap incorrecte.", 100, {"Image bitmap incorrecte."}},
       {"Image bitmap incorrecte.", 12, {"Image bitmap", "incorrecte."}},
       {"Image bitmap incorrecte.", 5, {"Image", "bitmap", "incorrecte."}},

@@ -28,7 +28,7 @@ using testsupport::WriteFile;
 
 namespace fs = std::filesystem;
 
-class TReadFile : public testing::Test {
+class TReadFileTest : public testing::Test {
  protected:
   std::string Write(const std::string& name, const TBytes& bytes) {
     const fs::path path = folder_ / name;
@@ -39,7 +39,7 @@ class TReadFile : public testing::Test {
   const TScratchFolder folder_{"danse-read-file"};
 };
 
-TEST_F(TReadFile, ReadsTheWholeFile) {
+TEST_F(TReadFileTest, ReadsTheWholeFile) {
   TBytes bytes(100000);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
   const TFileBytes read = ReadWholeFile(Write("big.bin", bytes));
@@ -47,7 +47,7 @@ TEST_F(TReadFile, ReadsTheWholeFile) {
   EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), read.Data.get()));
 }
 
-TEST_F(TReadFile, LoadFromFileDecodesAndAZeroByteFileIsEmpty) {
+TEST_F(TReadFileTest, LoadFromFileDecodesAndAZeroByteFileIsEmpty) {
   TBitmap picture;
   picture.LoadFromFile(Write("one.bmp", OnePixelBmp(0x42)));
   ASSERT_EQ(picture.Width(), 1);
@@ -56,7 +56,7 @@ TEST_F(TReadFile, LoadFromFileDecodesAndAZeroByteFileIsEmpty) {
   EXPECT_TRUE(picture.Empty());
 }
 
-TEST_F(TReadFile, FilesThatCannotBeOpenedRaiseEFOpenErrorAndKeepThePicture) {
+TEST_F(TReadFileTest, FilesThatCannotBeOpenedRaiseEFOpenErrorAndKeepThePicture) {
   const std::string missing = (folder_ / "mademoiselle.bmp").string();
   const std::string folder = folder_.Path().string();
   TBitmap picture;
@@ -73,7 +73,7 @@ TEST_F(TReadFile, FilesThatCannotBeOpenedRaiseEFOpenErrorAndKeepThePicture) {
   }
 }
 
-TEST_F(TReadFile, AFifoIsRefusedAtOnceWithoutWaitingForAWriter) {
+TEST_F(TReadFileTest, AFifoIsRefusedAtOnceWithoutWaitingForAWriter) {
   const std::string fifo = (folder_ / "mademoiselle.bmp").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
   auto message = std::async(std::launch::async, [&fifo] {
@@ -94,7 +94,7 @@ TEST_F(TReadFile, AFifoIsRefusedAtOnceWithoutWaitingForAWriter) {
   EXPECT_EQ(message.get(), "EFOpenError: Impossible d'ouvrir le fichier " + fifo);
 }
 
-TEST_F(TReadFile, AFileHeldOpenForWritingIsRefused) {
+TEST_F(TReadFileTest, AFileHeldOpenForWritingIsRefused) {
   const std::string name = Write("held.bmp", OnePixelBmp(1));
   {
     // Where the kernel grants no read lease here, writers cannot be told apart.

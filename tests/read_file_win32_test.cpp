@@ -38,7 +38,7 @@ class TOtherHandle {
   HANDLE handle_;
 };
 
-class TReadFileWin32 : public testing::Test {
+class TReadFileWin32Test : public testing::Test {
  protected:
   // Returns the path; its UTF-8 form is what the library takes.
   fs::path Write(const std::u8string& name, const TBytes& bytes) {
@@ -55,7 +55,7 @@ class TReadFileWin32 : public testing::Test {
   const TScratchFolder folder_{"danse-read-file"};
 };
 
-TEST_F(TReadFileWin32, ReadsTheWholeFileUnderAUtf8Name) {
+TEST_F(TReadFileWin32Test, ReadsTheWholeFileUnderAUtf8Name) {
   TBytes bytes(100000);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
   const fs::path path = Write(u8"r\u00E9p\u00E9tition \u00E0 l'op\u00E9ra.bin", bytes);
@@ -69,7 +69,7 @@ TEST_F(TReadFileWin32, ReadsTheWholeFileUnderAUtf8Name) {
   EXPECT_EQ(picture.ScanLine(0)[0], 0x42u);
 }
 
-TEST_F(TReadFileWin32, WhatCannotBeOpenedRaisesEFOpenErrorWithTheNameAndKeepsThePicture) {
+TEST_F(TReadFileWin32Test, WhatCannotBeOpenedRaisesEFOpenErrorWithTheNameAndKeepsThePicture) {
   TBitmap picture;
   picture.LoadFromFile(Utf8(Write(u8"one.bmp", OnePixelBmp(0x42))));
   const std::string names[] = {
@@ -90,7 +90,7 @@ TEST_F(TReadFileWin32, WhatCannotBeOpenedRaisesEFOpenErrorWithTheNameAndKeepsThe
   }
 }
 
-TEST_F(TReadFileWin32, AFileHeldByAWriterIsRefusedAndOneHeldByAReaderIsNot) {
+TEST_F(TReadFileWin32Test, AFileHeldByAWriterIsRefusedAndOneHeldByAReaderIsNot) {
   const fs::path path = Write(u8"held.bmp", OnePixelBmp(1));
   TBitmap picture;
   {

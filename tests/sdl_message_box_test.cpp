@@ -74,11 +74,11 @@ TEST_F(TSdlFormsTest, TitleDefaultsToTheProgramsFileName) {
 }
 
 TEST_F(TErrorDisplayTest, EachLoadErrorShowsItsTextUnderTheProgramsTitleAndDrawsNothing) {
-  struct Case {
+  struct TCase {
     const char* contents;  // nullptr: no file at all
     const char* text;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {nullptr, "Impossible d'ouvrir le fichier mademoiselle.bmp."},
       {"GIF89a not a bitmap at all, but long enough to hold the headers of one.......", "Image bitmap incorrecte."},
       {"BM\x10\x00", "Erreur de lecture du flux."},
@@ -100,11 +100,11 @@ TEST_F(TErrorDisplayTest, EachLoadErrorShowsItsTextUnderTheProgramsTitleAndDraws
 }
 
 TEST_F(TErrorDisplayTest, TheBoxGoesOnEnterSpaceEscapeOkOrItsCloseBox) {
-  struct Case {
+  struct TCase {
     const char* what;
     std::function<void(Uint32 box, Uint32 main)> answer;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"Enter", [](Uint32 box, Uint32) { Key(box, SDL_KEYDOWN, SDLK_RETURN); }},
       {"Space, typed at the main window",
        [](Uint32, Uint32 main) {

@@ -48,7 +48,7 @@ TSdlMessageBox::TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TS
   } else {
     params.Left = params.Top = static_cast<int>(SDL_WINDOWPOS_CENTERED);
   }
-  window_ = std::make_unique<TSdlWindow>(windows, fonts, params, TSdlWindow::gClient);
+  window_ = std::make_unique<TSdlWindow>(windows, fonts, params, TSdlWindow::geClient);
   SDL_SetWindowData(window_->Native(), TextDataName, &text_);
   SetX11TextProperty(window_->Native(), "_DANSE_MESSAGE_TEXT", text_);
   MarkX11Dialog(window_->Native());

@@ -18,7 +18,7 @@ class TSdlWindowList;
 class TSdlMessageBox {
  public:
   // The text is kept as the window's data "text" and, on X11, its property
-  // _DANSE_MESSAGE_TEXT, so that anything looking at the window can read it.
+  // _DANSE_MESSAGE_TEXT, so that our tests can read it.
   static constexpr const char* TextDataName = "text";
 
   // Shows the box at once, centred on owner (which may be null); its window

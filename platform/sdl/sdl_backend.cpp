@@ -46,7 +46,7 @@ TSdlLibraries::~TSdlLibraries() {
 TSdlBackend::~TSdlBackend() = default;
 
 std::unique_ptr<TBackendWindow> TSdlBackend::OpenWindow(const TWindowParams& params) {
-  return std::make_unique<TSdlWindow>(windows_, fonts_, params, TSdlWindow::gOuter);
+  return std::make_unique<TSdlWindow>(windows_, fonts_, params, TSdlWindow::geOuter);
 }
 
 std::string TSdlBackend::ExecutablePath() {

@@ -16,9 +16,9 @@ class TSdlWindowList;
 
 class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
  public:
-  enum TGeometry { gOuter, gClient };
-  // Made hidden; geometry gOuter places the frame as the platform would,
-  // gClient takes Left/Top/Width/Height as the client area. The window is in
+  enum TGeometry { geOuter, geClient };
+  // Made hidden; geometry geOuter places the frame as the platform would,
+  // geClient takes Left/Top/Width/Height as the client area. The window is in
   // windows for as long as it lives, and its buttons take their faces from fonts.
   TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, const TWindowParams& params, TGeometry geometry);
   ~TSdlWindow() override;

@@ -1,5 +1,5 @@
-// Publishing a window's text as an X property, so tools outside the program
-// (screen readers, test drivers) can read what a box says.
+// Publishing a window's text as an X property, so that our end-to-end tests
+// can read what a box says from outside the program (screen readers do not).
 #pragma once
 
 #include <SDL.h>

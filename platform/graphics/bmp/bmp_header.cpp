@@ -17,13 +17,13 @@ constexpr std::uint32_t V5HeaderSize = 124;
 
 // The compression numbers as Windows and OS/2 2.x each define them.
 enum TCompression : std::uint32_t {
-  BiRgb = 0,
-  BiRle8 = 1,
-  BiRle4 = 2,
-  BiBitFields = 3,  // OS/2: Huffman 1D
-  BiJpeg = 4,       // OS/2: RLE24
-  BiPng = 5,
-  BiAlphaBitFields = 6,
+  biRgb = 0,
+  biRle8 = 1,
+  biRle4 = 2,
+  biBitFields = 3,  // OS/2: Huffman 1D
+  biJpeg = 4,       // OS/2: RLE24
+  biPng = 5,
+  biAlphaBitFields = 6,
 };
 
 // The fields of every header kind, zero where a shorter header leaves them out.
@@ -33,7 +33,7 @@ struct TRawHeader {
   std::int64_t Height = 0;
   std::uint32_t Planes = 0;
   std::uint32_t BitCount = 0;
-  std::uint32_t Compression = BiRgb;
+  std::uint32_t Compression = biRgb;
   std::uint32_t ImageSize = 0;
   std::uint32_t ColoursUsed = 0;
   bool HasMasks = false;  // red, green, blue masks inside the header
@@ -80,17 +80,17 @@ TRawHeader ReadRawHeader(TByteCursor& file) {
 TBmpCoding CodingOf(const TRawHeader& raw) {
   const bool os2 = IsOs2Header(raw.Size);
   switch (raw.Compression) {
-    case BiRgb: return TBmpCoding::Rgb;
-    case BiRle8: return TBmpCoding::Rle8;
-    case BiRle4: return TBmpCoding::Rle4;
-    case BiBitFields:
+    case biRgb: return TBmpCoding::Rgb;
+    case biRle8: return TBmpCoding::Rle8;
+    case biRle4: return TBmpCoding::Rle4;
+    case biBitFields:
       if (os2) Fail(TBmpFailureKind::Unsupported);  // Huffman 1D
       return TBmpCoding::BitFields;
-    case BiJpeg:
+    case biJpeg:
       if (os2) return TBmpCoding::Rle24;
       Fail(TBmpFailureKind::Unsupported);
-    case BiPng: Fail(TBmpFailureKind::Unsupported);
-    case BiAlphaBitFields:
+    case biPng: Fail(TBmpFailureKind::Unsupported);
+    case biAlphaBitFields:
       if (os2) Fail(TBmpFailureKind::Malformed);
       return TBmpCoding::BitFields;
     default: Fail(TBmpFailureKind::Malformed);
@@ -135,7 +135,7 @@ void ReadMasks(TByteCursor& file, const TRawHeader& raw, TBmpHeader& header) {
       std::copy(std::begin(raw.Masks), std::end(raw.Masks), masks);
     } else {
       for (auto& mask : masks) mask = file.U32();
-      if (raw.Compression == BiAlphaBitFields) file.Skip(4);  // the alpha mask
+      if (raw.Compression == biAlphaBitFields) file.Skip(4);  // the alpha mask
     }
     header.RedMask = masks[0];
     header.GreenMask = masks[1];
