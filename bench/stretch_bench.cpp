@@ -9,9 +9,12 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/scaled_copy_kernels.h"
 
 namespace {
 
@@ -57,6 +60,13 @@ void BM_StretchDraw(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   Finish(state);
+}
+
+// The same on one forced row-kernel set, to compare the sets.
+void BM_StretchDrawOn(benchmark::State& state, TCopyPath path) {
+  ForceCopyPath(path);
+  BM_StretchDraw(state);
+  UnforceCopyPath();
 }
 
 void BM_StretchSDL(benchmark::State& state) {
@@ -221,3 +231,19 @@ BENCHMARK(BM_StretchSDL)->Arg(1000)->Arg(256)->Arg(4000);
 BENCHMARK(BM_StretchPixman)->Arg(1000)->Arg(256)->Arg(4000);
 BENCHMARK(BM_StretchFloor)->Arg(1000)->Arg(256)->Arg(4000);
 BENCHMARK(BM_StretchTouchFloor)->Arg(1000)->Arg(256)->Arg(4000);
+
+namespace {
+
+const bool Registered = [] {
+  const std::pair<TCopyPath, const char*> paths[] = {
+      {TCopyPath::Scalar, "Scalar"}, {TCopyPath::Sse2, "Sse2"}, {TCopyPath::Avx2, "Avx2"}};
+  for (const auto& [path, name] : paths)
+    if (CopyPathAvailable(path))
+      benchmark::RegisterBenchmark((std::string("BM_StretchDraw") + name).c_str(), BM_StretchDrawOn, path)
+          ->Arg(1000)
+          ->Arg(256)
+          ->Arg(4000);
+  return true;
+}();
+
+}  // namespace

@@ -53,7 +53,12 @@ class TRowBatch {
  public:
   TRowBatch(const TRowKernels& kernels, const TSurface& surface, const std::uint32_t* columns, std::int64_t left,
             std::int64_t count, std::uint32_t sourceWidth)
-      : kernels_(kernels), surface_(surface), columns_(columns), left_(left), count_(count), sourceWidth_(sourceWidth) {}
+      : kernels_(kernels),
+        surface_(surface),
+        columns_(columns),
+        left_(left),
+        count_(count),
+        sourceWidth_(sourceWidth) {}
 
   // Row y shows source row source; a repeat of the previous row's source only
   // needs a copy.
@@ -101,7 +106,8 @@ void CopyChunk(const TRowKernels& kernels, const TSurface& surface, const TArea&
                const TBitmap& picture, std::int64_t left, std::int64_t count, const std::uint32_t* columns) {
   TRowBatch batch(kernels, surface, columns, left, count, static_cast<std::uint32_t>(picture.Width()));
   TSourceStepper row = RowStepper(dest, piece, picture);
-  for (int y = piece.Top; y < piece.Bottom; ++y, row.Next()) batch.Add(y, picture.ScanLine(static_cast<int>(row.Index())));
+  for (int y = piece.Top; y < piece.Bottom; ++y, row.Next())
+    batch.Add(y, picture.ScanLine(static_cast<int>(row.Index())));
   batch.Flush();
 }
 

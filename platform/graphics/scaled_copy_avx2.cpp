@@ -1,8 +1,9 @@
 // The AVX2 row kernels, used where the processor has AVX2. Eight columns
-// whose sources lie within 16 pixels come from one or two unaligned loads
-// per row and a lane permute; wider-spread columns (reductions past 2:1)
-// are gathered four at a time. The processor's own gather instruction is
-// not used: it ran slower here than loading the pixels one by one.
+// whose sources lie within 16 pixels (enlargements, reductions to about
+// 2:1) come from one or two unaligned loads per row and lane permutes;
+// columns spread wider are gathered four at a time. The processor's own
+// gather instruction is not used: on the AMD Zen 3 measured it took 1.7
+// times as long as loading the pixels one by one.
 #if defined(__x86_64__) || defined(_M_X64)
 
 #include <immintrin.h>
@@ -19,11 +20,12 @@ DANSE_AVX2 __m256i Load8(const std::uint32_t* p) { return _mm256_loadu_si256(rei
 DANSE_AVX2 void Store8(std::uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 DANSE_AVX2 void Store4(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-DANSE_AVX2 __m128i GatherFourPixels(const std::uint32_t* s, const std::uint32_t* columns) {
-  const __m128i ab = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(s[columns[0]])),
-                                        _mm_cvtsi32_si128(static_cast<int>(s[columns[1]])));
-  const __m128i cd = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(s[columns[2]])),
-                                        _mm_cvtsi32_si128(static_cast<int>(s[columns[3]])));
+DANSE_AVX2 __m128i GatherFourPixels(const std::uint32_t* s, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                                    std::uint32_t d) {
+  const __m128i ab =
+      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(s[a])), _mm_cvtsi32_si128(static_cast<int>(s[b])));
+  const __m128i cd =
+      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(s[c])), _mm_cvtsi32_si128(static_cast<int>(s[d])));
   return _mm_unpacklo_epi64(ab, cd);
 }
 
@@ -71,10 +73,13 @@ DANSE_AVX2 void GatherRows(const TGatherBatch& batch, const std::uint32_t* colum
       }
       continue;
     }
+    // The offsets in locals: a store through a row could alias them and force reloads.
+    const std::uint32_t c0 = columns[k], c1 = columns[k + 1], c2 = columns[k + 2], c3 = columns[k + 3];
+    const std::uint32_t c4 = columns[k + 4], c5 = columns[k + 5], c6 = columns[k + 6], c7 = columns[k + 7];
 #pragma GCC unroll 4
     for (int r = 0; r < Rows; ++r) {
-      Store4(d[r] + k, GatherFourPixels(s[r], columns + k));
-      Store4(d[r] + k + 4, GatherFourPixels(s[r], columns + k + 4));
+      Store4(d[r] + k, GatherFourPixels(s[r], c0, c1, c2, c3));
+      Store4(d[r] + k + 4, GatherFourPixels(s[r], c4, c5, c6, c7));
     }
   }
   for (; k < count; ++k) {
