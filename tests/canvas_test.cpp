@@ -106,10 +106,11 @@ std::string PathName(TCopyPath path) {
 
 // Why a path cannot be tested here.
 std::string Unavailable(TCopyPath path) {
+  const std::string set = path == TCopyPath::Avx2 ? "AVX2" : "SSE2";
 #ifdef DANSE_X86_KERNELS
-  return "this processor has no " + PathName(path);
+  return "this processor has no " + set;
 #else
-  return PathName(path) + " is built only for x86-64";
+  return "the " + set + " kernels are built only for x86-64";
 #endif
 }
 
