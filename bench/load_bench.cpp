@@ -12,6 +12,7 @@
 
 #include "bench/bmp_samples.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/files/file_reader.h"
 #include "platform/files/read_whole_file.h"
 
 namespace {
