@@ -96,31 +96,29 @@ class TRleDecoder {
   }
 
   void EncodedRun(int count, std::uint8_t value) {
-    const auto& palette = palette_;
     if constexpr (Coding == TBmpCoding::Rle24) {
       const std::uint8_t* rest = data_.Take(2);  // value is the blue byte
       const std::uint8_t bgr[3] = {value, rest[0], rest[1]};
       std::fill_n(Claim(count), count, Colour(bgr));
     } else if constexpr (Coding == TBmpCoding::Rle8) {
-      std::fill_n(Claim(count), count, palette[value]);
+      std::fill_n(Claim(count), count, palette_[value]);
     } else {
       std::uint32_t* at = Claim(count);
-      const std::uint32_t pair[2] = {palette[value >> 4], palette[value & 0xF]};
+      const std::uint32_t pair[2] = {palette_[value >> 4], palette_[value & 0xF]};
       for (int i = 0; i < count; ++i) at[i] = pair[i & 1];
     }
   }
 
   void AbsoluteRun(int count) {
-    const auto& palette = palette_;
     std::size_t bytes = static_cast<std::size_t>(count);
     if constexpr (Coding == TBmpCoding::Rle4) bytes = (bytes + 1) / 2;
     if constexpr (Coding == TBmpCoding::Rle24) bytes *= 3;
     const std::uint8_t* source = data_.Take(bytes);
     std::uint32_t* at = Claim(count);
     if constexpr (Coding == TBmpCoding::Rle8) {
-      for (int i = 0; i < count; ++i) at[i] = palette[source[i]];
+      for (int i = 0; i < count; ++i) at[i] = palette_[source[i]];
     } else if constexpr (Coding == TBmpCoding::Rle4) {
-      for (int i = 0; i < count; ++i) at[i] = palette[(source[i / 2] >> (i & 1 ? 0 : 4)) & 0xF];
+      for (int i = 0; i < count; ++i) at[i] = palette_[(source[i / 2] >> (i & 1 ? 0 : 4)) & 0xF];
     } else {
       for (int i = 0; i < count; ++i) at[i] = Colour(source + 3 * i);
     }
@@ -137,7 +135,7 @@ class TRleDecoder {
   }
 
   // Moves to (x, y), painting the skipped pixels black: the pixels arrive
-  // unfilled, so that nothing is written twice.
+  // unfilled, so that no pass clears them first.
   void SkipTo(int x, int y) {
     while (y_ < y) {
       Blacken(width_ - x_);
