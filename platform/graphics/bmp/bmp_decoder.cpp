@@ -15,7 +15,7 @@
 
 namespace {
 
-// Not zero-filled: both decoders write every pixel once.
+// Not zero-filled: both decoders write every pixel.
 std::unique_ptr<std::uint32_t[]> Allocate(const TBmpHeader& header, const TBmpLimits& limits) {
   const std::uint64_t count = static_cast<std::uint64_t>(header.Width) * static_cast<std::uint64_t>(header.Height);
   if (count > limits.MaxPixels || count > SIZE_MAX / sizeof(std::uint32_t)) Fail(TBmpFailureKind::TooLarge);

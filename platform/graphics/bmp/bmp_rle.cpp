@@ -3,7 +3,9 @@
 #include "platform/graphics/bmp/bmp_rle.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <span>
 
 #include "platform/graphics/bmp/bmp_failure.h"
 
@@ -11,17 +13,32 @@ namespace {
 
 constexpr std::uint32_t Black = 0;
 
+// Pixels of a run written at a time by the tight loop of short runs.
+constexpr int Block = 8;
+
+// Writes whole blocks of colour from at until count pixels are covered: the
+// branch on a short run's length, which noisy pictures make unpredictable,
+// is gone. The caller leaves room for the last block's spill.
+void FillBlocks(std::uint32_t* at, int count, std::uint32_t colour) {
+  for (int i = 0; i < Block; ++i) at[i] = colour;
+  for (int done = Block; done < count; done += Block)
+    for (int i = 0; i < Block; ++i) at[done + i] = colour;
+}
+
 // One decoder per coding, so no run asks which coding it is.
 template <TBmpCoding Coding>
 class TRleDecoder {
  public:
   TRleDecoder(TByteFeed& stream, const TBmpHeader& header, std::uint32_t* pixels)
-      : data_(stream), header_(header), pixels_(pixels) {}
+      : data_(stream), palette_(header.Palette), width_(header.Width), height_(header.Height), pixels_(pixels) {
+    StartRow();
+  }
 
   void Run() {
-    while (y_ < header_.Height) {
+    while (y_ < height_) {
+      if constexpr (Coding == TBmpCoding::Rle8) ShortRuns();
       if (!data_.Has(2)) {
-        if (y_ == header_.Height - 1 && x_ == header_.Width) return;  // last row full, mark left out
+        if (y_ == height_ - 1 && x_ == width_) return;  // last row full, mark left out
         Fail(TBmpFailureKind::CutShort);
       }
       const std::uint8_t* command = data_.Take(2);  // a count and a value, or 0 and an escape code
@@ -31,7 +48,7 @@ class TRleDecoder {
       }
       switch (const std::uint8_t code = command[1]) {
         case 0: SkipTo(0, y_ + 1); break;  // end of line
-        case 1: SkipTo(0, header_.Height); return;  // end of bitmap
+        case 1: SkipTo(0, height_); return;  // end of bitmap
         case 2: Move(); break;
         default: AbsoluteRun(code); break;
       }
@@ -39,13 +56,39 @@ class TRleDecoder {
   }
 
  private:
+  // The steps of noisy RLE8 pictures, encoded runs of a few pixels, decoded
+  // in a tight loop from the bytes already read while each run fits in the
+  // row with room for its last block. The last block may spill past the run
+  // onto pixels of this row that later steps write, or the picture is
+  // refused; it never reaches the next row in memory, which is decoded
+  // already. Anything else is left to the step by step path.
+  void ShortRuns() {
+    const std::span<const std::uint8_t> ahead = data_.Ahead();
+    const std::uint8_t* step = ahead.data();
+    const std::uint8_t* const end = step + ahead.size() / 2 * 2;  // whole steps only
+    const int limit = width_ - (Block - 1);  // where a run may end and still have its room
+    int x = x_;
+    for (; step != end; step += 2) {
+      const int count = step[0];  // 0 starts an escape
+      if (count == 0 || x + count > limit) break;
+      FillBlocks(row_ + x, count, palette_[step[1]]);
+      x += count;
+    }
+    data_.Skip(static_cast<std::size_t>(step - ahead.data()));
+    x_ = x;
+  }
+
   // Where the next count pixels go, once they are proven to fit in the row.
   std::uint32_t* Claim(int count) {
-    if (count > header_.Width - x_) Fail(TBmpFailureKind::Malformed);
-    const std::size_t row = static_cast<std::size_t>(header_.Height - 1 - y_);
-    std::uint32_t* at = pixels_ + row * static_cast<std::size_t>(header_.Width) + x_;
+    if (count > width_ - x_) Fail(TBmpFailureKind::Malformed);
+    std::uint32_t* at = row_ + x_;
     x_ += count;
     return at;
+  }
+
+  // Points row_ at row y_, which the file counts from the bottom.
+  void StartRow() {
+    if (y_ < height_) row_ = pixels_ + static_cast<std::size_t>(height_ - 1 - y_) * static_cast<std::size_t>(width_);
   }
 
   std::uint32_t Colour(const std::uint8_t* bgr) const {
@@ -53,31 +96,29 @@ class TRleDecoder {
   }
 
   void EncodedRun(int count, std::uint8_t value) {
-    const auto& palette = header_.Palette;
     if constexpr (Coding == TBmpCoding::Rle24) {
       const std::uint8_t* rest = data_.Take(2);  // value is the blue byte
       const std::uint8_t bgr[3] = {value, rest[0], rest[1]};
       std::fill_n(Claim(count), count, Colour(bgr));
     } else if constexpr (Coding == TBmpCoding::Rle8) {
-      std::fill_n(Claim(count), count, palette[value]);
+      std::fill_n(Claim(count), count, palette_[value]);
     } else {
       std::uint32_t* at = Claim(count);
-      const std::uint32_t pair[2] = {palette[value >> 4], palette[value & 0xF]};
+      const std::uint32_t pair[2] = {palette_[value >> 4], palette_[value & 0xF]};
       for (int i = 0; i < count; ++i) at[i] = pair[i & 1];
     }
   }
 
   void AbsoluteRun(int count) {
-    const auto& palette = header_.Palette;
     std::size_t bytes = static_cast<std::size_t>(count);
     if constexpr (Coding == TBmpCoding::Rle4) bytes = (bytes + 1) / 2;
     if constexpr (Coding == TBmpCoding::Rle24) bytes *= 3;
     const std::uint8_t* source = data_.Take(bytes);
     std::uint32_t* at = Claim(count);
     if constexpr (Coding == TBmpCoding::Rle8) {
-      for (int i = 0; i < count; ++i) at[i] = palette[source[i]];
+      for (int i = 0; i < count; ++i) at[i] = palette_[source[i]];
     } else if constexpr (Coding == TBmpCoding::Rle4) {
-      for (int i = 0; i < count; ++i) at[i] = palette[(source[i / 2] >> (i & 1 ? 0 : 4)) & 0xF];
+      for (int i = 0; i < count; ++i) at[i] = palette_[(source[i / 2] >> (i & 1 ? 0 : 4)) & 0xF];
     } else {
       for (int i = 0; i < count; ++i) at[i] = Colour(source + 3 * i);
     }
@@ -89,19 +130,20 @@ class TRleDecoder {
     const std::uint8_t* move = data_.Take(2);
     const int dx = move[0];
     const int dy = move[1];
-    if (dx > header_.Width - x_ || dy > header_.Height - y_) Fail(TBmpFailureKind::Malformed);
+    if (dx > width_ - x_ || dy > height_ - y_) Fail(TBmpFailureKind::Malformed);
     SkipTo(x_ + dx, y_ + dy);
   }
 
   // Moves to (x, y), painting the skipped pixels black: the pixels arrive
-  // unfilled, so that nothing is written twice.
+  // unfilled, so that no pass clears them first.
   void SkipTo(int x, int y) {
     while (y_ < y) {
-      Blacken(header_.Width - x_);
+      Blacken(width_ - x_);
       x_ = 0;
       ++y_;
+      StartRow();
     }
-    if (y_ < header_.Height) Blacken(x - x_);
+    if (y_ < height_) Blacken(x - x_);
   }
 
   void Blacken(int count) {
@@ -110,8 +152,11 @@ class TRleDecoder {
   }
 
   TByteFeed& data_;
-  const TBmpHeader& header_;
+  const std::array<std::uint32_t, 256>& palette_;
+  const int width_;
+  const int height_;
   std::uint32_t* pixels_;
+  std::uint32_t* row_ = nullptr;  // the start of row y_ in pixels_
   int x_ = 0;
   int y_ = 0;  // rows from the bottom
 };

@@ -8,7 +8,8 @@
 
 // Decodes the runs that stream holds from where it stands into pixels
 // (Width x Height, top row first), which need not be initialised: every pixel
-// is written once. Pixels that the data skips (delta moves, early end of line
+// is written (some twice: short runs write whole blocks, and the steps after
+// them write over the overhang). Pixels that the data skips (delta moves, early end of line
 // or of bitmap) are black. A run, absolute run or move past the row or the
 // picture fails as Malformed; data that ends before the picture is complete
 // and without an end-of-bitmap mark fails as CutShort. Nothing past the

@@ -3,6 +3,7 @@
 // with CutShort.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,10 @@ class TByteFeed {
     begin_ += count;
     return bytes;
   }
+  // The bytes already read and not yet taken, without reading more.
+  std::span<const std::uint8_t> Ahead() const { return {buffer_.get() + begin_, end_ - begin_}; }
+  // Moves past count of the bytes Ahead() gave.
+  void Skip(std::size_t count) { begin_ += std::min(count, end_ - begin_); }
   // Moves on to the byte at position (counted from the source's start),
   // which must not lie behind.
   void SkipTo(std::uint64_t position);
