@@ -236,7 +236,7 @@ namespace {
 
 const bool Registered = [] {
   const std::pair<TCopyPath, const char*> paths[] = {
-      {TCopyPath::Scalar, "Scalar"}, {TCopyPath::Sse2, "Sse2"}, {TCopyPath::Avx2, "Avx2"}};
+      {cpScalar, "Scalar"}, {cpSse2, "Sse2"}, {cpAvx2, "Avx2"}};
   for (const auto& [path, name] : paths)
     if (CopyPathAvailable(path))
       benchmark::RegisterBenchmark((std::string("BM_StretchDraw") + name).c_str(), BM_StretchDrawOn, path)
