@@ -24,8 +24,6 @@ using testsupport::TScreenShot;
 constexpr std::uint32_t Red = 0xFF0000;
 constexpr TRect ButtonRect{16, 8, 113, 41};
 
-bool Inside(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
-
 // The main window's layout: a white form with one button near its corner.
 class TBackendContract : public testing::Test {
  protected:
@@ -82,7 +80,7 @@ TEST_F(TBackendContract, TheWindowOpensInItsColourWithTheButtonDrawn) {
   int insideDifferent = 0;
   for (int y = 0; y < atRest_.Height; ++y)
     for (int x = 0; x < atRest_.Width; ++x) {
-      if (Inside(ButtonRect, x, y))
+      if (ButtonRect.Contains(x, y))
         insideDifferent += atRest_.At(x, y) != background;
       else
         outsideWrong += atRest_.At(x, y) != background;
@@ -153,7 +151,7 @@ TEST_F(TBackendContract, DrawingReachesTheScreenAtOnceAndNeverCoversTheButton) {
   int wrong = 0;
   for (int y = 0; y < drawn.Height; ++y)
     for (int x = 0; x < drawn.Width; ++x)
-      wrong += drawn.At(x, y) != (Inside(ButtonRect, x, y) ? atRest_.At(x, y) : Red);
+      wrong += drawn.At(x, y) != (ButtonRect.Contains(x, y) ? atRest_.At(x, y) : Red);
   EXPECT_EQ(wrong, 0) << "red all round, the button as it was";
 }
 

@@ -15,14 +15,16 @@
 
 #include "platform/basics/exceptions.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/files/read_whole_file.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/read_whole_file.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
 
 using testsupport::OnePixelBmp;
+using testsupport::ReadWholeFile;
 using testsupport::TBytes;
+using testsupport::TFileBytes;
 using testsupport::TScratchFolder;
 using testsupport::WriteFile;
 
