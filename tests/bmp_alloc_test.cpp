@@ -37,6 +37,7 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 using testsupport::BuildBmp;
+using testsupport::GreyPalette;
 using testsupport::PaddedRows;
 using testsupport::TBmpLayout;
 using testsupport::TBytes;
@@ -57,18 +58,12 @@ class TFailingAllocation {
   TFailingAllocation& operator=(const TFailingAllocation&) = delete;
 };
 
-std::vector<std::uint32_t> Grey(int count) {
-  std::vector<std::uint32_t> palette;
-  for (int i = 0; i < count; ++i) palette.push_back(static_cast<std::uint32_t>(i) * 0x010101);
-  return palette;
-}
-
 TBmpLayout Rows(int width, int height, int bitCount) {
   TBmpLayout layout;
   layout.Width = width;
   layout.Height = height;
   layout.BitCount = static_cast<std::uint16_t>(bitCount);
-  if (bitCount <= 8) layout.Palette = Grey(1 << bitCount);
+  if (bitCount <= 8) layout.Palette = GreyPalette(1 << bitCount);
   std::vector<TBytes> rows(static_cast<std::size_t>(height), TBytes(static_cast<std::size_t>(width * bitCount / 8)));
   for (std::size_t y = 0; y < rows.size(); ++y)
     for (std::size_t i = 0; i < rows[y].size(); ++i) rows[y][i] = static_cast<std::uint8_t>(i * 3 + y);
@@ -84,7 +79,7 @@ std::vector<std::pair<std::string, TBytes>> Files() {
   rle.Height = 2;
   rle.BitCount = 8;
   rle.Compression = 1;
-  rle.Palette = Grey(4);
+  rle.Palette = GreyPalette(4);
   rle.Pixels = {4, 1, 0, 0, 2, 3, 2, 2, 0, 1};
   TBmpLayout masked = Rows(3, 2, 32);
   masked.Compression = 3;

@@ -15,6 +15,7 @@
 namespace {
 
 using testsupport::BuildBmp;
+using testsupport::GreyPalette;
 using testsupport::PaddedRows;
 using testsupport::TBmpLayout;
 using testsupport::TBytes;
@@ -33,18 +34,12 @@ std::vector<TBytes> Rows(int width, int height, int bytesPerPixel) {
   return rows;
 }
 
-std::vector<std::uint32_t> Grey(int count) {
-  std::vector<std::uint32_t> palette;
-  for (int i = 0; i < count; ++i) palette.push_back(static_cast<std::uint32_t>(i) * 0x010101);
-  return palette;
-}
-
 TBmpLayout Uncompressed(int width, int height, int bitCount) {
   TBmpLayout layout;
   layout.Width = width;
   layout.Height = height;
   layout.BitCount = static_cast<std::uint16_t>(bitCount);
-  if (bitCount <= 8) layout.Palette = Grey(1 << bitCount);
+  if (bitCount <= 8) layout.Palette = GreyPalette(1 << bitCount);
   layout.Pixels = PaddedRows(Rows(width, height < 0 ? -height : height, bitCount >= 8 ? bitCount / 8 : 1));
   return layout;
 }
@@ -97,7 +92,7 @@ std::vector<TStreamCase> Cases() {
   rle.Height = 300;
   rle.BitCount = 8;
   rle.Compression = 1;
-  rle.Palette = Grey(256);
+  rle.Palette = GreyPalette(256);
   for (int y = 0; y < 300; ++y) {
     for (int x = 0; x < 1000; x += 4) rle.Pixels.insert(rle.Pixels.end(), {4, static_cast<std::uint8_t>(x + y)});
     rle.Pixels.insert(rle.Pixels.end(), {0, 0});
@@ -148,7 +143,7 @@ TBmpLayout LongRunLengthFile(bool rle24) {
   } else {
     layout.BitCount = 8;
     layout.Compression = 1;
-    layout.Palette = Grey(256);
+    layout.Palette = GreyPalette(256);
   }
   for (int y = 0; y < layout.Height; ++y) {
     for (int run = 0; run < 5; ++run) {

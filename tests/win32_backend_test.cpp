@@ -13,21 +13,13 @@
 #include "platform/win32/text.h"
 #include "platform/win32/window.h"
 #include "tests/support/gdi_exhaustion.h"
+#include "tests/support/main_window_params.h"
 
 namespace {
 
-constexpr std::uint32_t Red = 0x00FF0000;
+using testsupport::MainWindowParams;
 
-TWindowParams FormLayout() {
-  TWindowParams params;
-  params.Left = 192;
-  params.Top = 107;
-  params.Width = 696;
-  params.Height = 480;
-  params.Caption = "Vue";
-  params.Color = clHighlightText;
-  return params;
-}
+constexpr std::uint32_t Red = 0x00FF0000;
 
 std::uint32_t Background() {
   const COLORREF c = GetSysColor(COLOR_HIGHLIGHTTEXT);
@@ -53,7 +45,7 @@ std::wstring WindowText(HWND window) {
 class TWin32BackendTest : public testing::Test {
  protected:
   void SetUp() override {
-    params_ = FormLayout();
+    params_ = MainWindowParams();
     params_.OnSurfaceChanged = [this](const TSurface& surface) { lastSurface_ = surface; ++surfaceChanges_; };
     window_ = backend_->OpenWindow(params_);
     TButtonParams button;
@@ -225,7 +217,7 @@ TEST(Win32BackendRun, EndsWhenTheWindowIsClosedByAPostedOrASentClose) {
   };
   for (const TClose& close : {TClose{"posted", false}, TClose{"sent from another thread", true}}) {
     auto backend = CreateBackend();
-    auto window = backend->OpenWindow(FormLayout());
+    auto window = backend->OpenWindow(MainWindowParams());
     window->Show();
     const HWND handle = static_cast<TWin32Window&>(*window).Handle();
     const DWORD loopThread = GetCurrentThreadId();

@@ -84,6 +84,12 @@ TBytes PaddedRows(const std::vector<TBytes>& rows) {
   return out;
 }
 
+std::vector<std::uint32_t> GreyPalette(int count) {
+  std::vector<std::uint32_t> palette;
+  for (int i = 0; i < count; ++i) palette.push_back(static_cast<std::uint32_t>(i) * 0x010101);
+  return palette;
+}
+
 TBytes OnePixelBmp(std::uint8_t blue) {
   TBmpLayout layout;
   layout.Pixels = PaddedRows({{blue, 0, 0}});

@@ -35,6 +35,9 @@ TBytes BuildBmp(const TBmpLayout& layout);
 // Rows given in file order, each padded to a multiple of 4 bytes.
 TBytes PaddedRows(const std::vector<TBytes>& rows);
 
+// count shades of grey from black up, one step apart: index i is 0x00iiiiii.
+std::vector<std::uint32_t> GreyPalette(int count);
+
 // A 24-bit 1 x 1 picture whose pixel has the given blue.
 TBytes OnePixelBmp(std::uint8_t blue);
 
