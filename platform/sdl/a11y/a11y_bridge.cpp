@@ -51,11 +51,10 @@ std::string SessionBusAddress() {
 std::string FindA11yBus() {
   std::string address = Env("AT_SPI_BUS_ADDRESS");
   if (address.empty()) {
-    const std::string session = SessionBusAddress();
-    if (ProbeBus(session, BusAnswerTimeoutMs) != TBusAnswer::Answers) return {};
-    address = AskA11yBusAddress(session, A11yAddressTimeoutMs);
+    address = AskA11yBusAddress(SessionBusAddress(), A11yAddressTimeoutMs);
   }
-  if (address.empty() || ProbeBus(address, BusAnswerTimeoutMs) != TBusAnswer::Answers) return {};
+  // The bridge's own greeting waits 25 s on a bus that does not answer.
+  if (address.empty() || !BusGreets(address, BusAnswerTimeoutMs)) return {};
   return FirstAddressEntry(address);
 }
 
@@ -78,7 +77,9 @@ bool StartBridge() {
 
 void GuardSessionBus() {
   const std::string address = Env("DBUS_SESSION_BUS_ADDRESS");
-  if (!address.empty() && ProbeBus(address, BusAnswerTimeoutMs) == TBusAnswer::Silent)
+  if (address.empty()) return;
+  const TBusAnswer answer = ProbeBus(address, BusAnswerTimeoutMs);
+  if (answer == TBusAnswer::Silent || (answer == TBusAnswer::Answers && !BusGreets(address, BusAnswerTimeoutMs)))
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 

@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -49,10 +50,9 @@ std::optional<std::string> Unescape(const std::string& value) {
   return out;
 }
 
+// The socket of a unix: entry; none when it names none or is malformed.
 std::optional<TUnixAddress> ParseUnixEntry(const std::string& entry) {
-  const std::string prefix = "unix:";
-  if (entry.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-  std::size_t start = prefix.size();
+  std::size_t start = entry.find(':') + 1;
   while (start <= entry.size()) {
     std::size_t end = entry.find(',', start);
     if (end == std::string::npos) end = entry.size();
@@ -141,9 +141,9 @@ std::string FirstAddressEntry(const std::string& address) { return address.subst
 TBusAnswer ProbeBus(const std::string& address, int timeoutMs) {
   const std::string entry = FirstAddressEntry(address);
   if (entry.empty()) return TBusAnswer::Absent;
+  if (entry.compare(0, 5, "unix:") != 0) return TBusAnswer::Unchecked;
   const auto unixAddress = ParseUnixEntry(entry);
-  if (!unixAddress) return TBusAnswer::Unchecked;
-  return ProbeUnix(*unixAddress, timeoutMs);
+  return unixAddress ? ProbeUnix(*unixAddress, timeoutMs) : TBusAnswer::Absent;
 }
 
 namespace {
@@ -160,26 +160,54 @@ struct TMessageUnref {
 
 }  // namespace
 
-std::string AskA11yBusAddress(const std::string& sessionAddress, int timeoutMs) {
+namespace {
+
+using TConnection = std::unique_ptr<DBusConnection, TConnectionCloser>;
+using TMessage = std::unique_ptr<DBusMessage, TMessageUnref>;
+
+// One call, its reply awaited at most timeoutMs; null on error or timeout.
+TMessage Call(DBusConnection* bus, const char* destination, const char* path, const char* interface,
+              const char* method, int timeoutMs) {
+  const TMessage call(dbus_message_new_method_call(destination, path, interface, method));
+  if (!call) return nullptr;
   DBusError error;
   dbus_error_init(&error);
-  const std::unique_ptr<DBusConnection, TConnectionCloser> bus(
-      dbus_connection_open_private(FirstAddressEntry(sessionAddress).c_str(), &error));
-  if (!bus || !dbus_bus_register(bus.get(), &error)) {
-    dbus_error_free(&error);
-    return {};
-  }
-  // A session bus's own end of it: nobody's business to exit us when it goes.
-  dbus_connection_set_exit_on_disconnect(bus.get(), FALSE);
-  const std::unique_ptr<DBusMessage, TMessageUnref> call(
-      dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"));
-  if (!call) return {};
-  const std::unique_ptr<DBusMessage, TMessageUnref> reply(
-      dbus_connection_send_with_reply_and_block(bus.get(), call.get(), timeoutMs, &error));
-  const char* address = nullptr;
-  std::string result;
-  if (reply && dbus_message_get_args(reply.get(), &error, DBUS_TYPE_STRING, &address, DBUS_TYPE_INVALID) && address)
-    result = address;
+  TMessage reply(dbus_connection_send_with_reply_and_block(bus, call.get(), std::max(timeoutMs, 1), &error));
   dbus_error_free(&error);
-  return result;
+  return reply;
+}
+
+// A private connection that the bus has greeted. libdbus's own greeting
+// (dbus_bus_register) waits 25 s for a bus that authenticates and then says
+// nothing; ours waits as long as we say.
+TConnection Greeted(const std::string& address, long long deadline) {
+  if (ProbeBus(address, static_cast<int>(deadline - NowMs())) != TBusAnswer::Answers) return nullptr;
+  DBusError error;
+  dbus_error_init(&error);
+  TConnection bus(dbus_connection_open_private(FirstAddressEntry(address).c_str(), &error));
+  dbus_error_free(&error);
+  if (!bus) return nullptr;
+  // Its going away is no reason for us to exit.
+  dbus_connection_set_exit_on_disconnect(bus.get(), FALSE);
+  if (!Call(bus.get(), DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello",
+            static_cast<int>(deadline - NowMs())))
+    return nullptr;
+  return bus;
+}
+
+}  // namespace
+
+bool BusGreets(const std::string& address, int timeoutMs) { return Greeted(address, NowMs() + timeoutMs) != nullptr; }
+
+std::string AskA11yBusAddress(const std::string& sessionAddress, int timeoutMs) {
+  const long long deadline = NowMs() + timeoutMs;
+  const TConnection bus = Greeted(sessionAddress, deadline);
+  if (!bus) return {};
+  const TMessage reply =
+      Call(bus.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", static_cast<int>(deadline - NowMs()));
+  const char* address = nullptr;
+  if (!reply || !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_STRING, &address, DBUS_TYPE_INVALID) ||
+      !address)
+    return {};
+  return address;
 }

@@ -18,6 +18,10 @@ TBusAnswer ProbeBus(const std::string& address, int timeoutMs);
 // The first entry of a D-Bus address, which is all ProbeBus looked at.
 std::string FirstAddressEntry(const std::string& address);
 
-// Asks the session bus at address (one that answers) for the accessibility
-// bus's address; empty when there is none, or no reply within timeoutMs.
+// Whether the bus at address authenticates us and answers Hello, all within
+// timeoutMs.
+bool BusGreets(const std::string& address, int timeoutMs);
+
+// Asks the session bus at address for the accessibility bus's address; empty
+// when there is none, or no answer within timeoutMs in all.
 std::string AskA11yBusAddress(const std::string& sessionAddress, int timeoutMs);
