@@ -28,7 +28,10 @@ class TScratch {
     char pattern[] = "/tmp/danse-a11y-XXXXXX";
     path_ = mkdtemp(pattern);
   }
-  ~TScratch() { fs::remove_all(path_); }
+  ~TScratch() {
+    std::error_code ignored;  // a bus may be removing its socket meanwhile
+    fs::remove_all(path_, ignored);
+  }
   TScratch(const TScratch&) = delete;
   TScratch& operator=(const TScratch&) = delete;
   const fs::path& Path() const { return path_; }
