@@ -7,10 +7,12 @@ run_packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core libx11-dev
   libgtest-dev libbenchmark-dev libstb-dev libpixman-1-dev
+  libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev
 )
 test_packages=(
   python3 python3-pil clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick openbox
+  dbus-daemon at-spi2-core python3-pyatspi
   g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine
 )
 
