@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that danse needs. Does nothing when all are there.
-#   scripts/install-deps.sh [run|test]   (default: test, which is everything)
+#   scripts/install-deps.sh [run|package|test]   (default: test, which is everything)
 set -euo pipefail
 
 run_packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config python3 python3-pil
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core libx11-dev
   libgtest-dev libbenchmark-dev libstb-dev libpixman-1-dev
   libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev
 )
+# What scripts/package.sh needs besides the build: the Debian package's tools and checkers.
+package_packages=(
+  dpkg-dev lintian desktop-file-utils appstream
+)
 test_packages=(
-  python3 python3-pil clang libclang-rt-14-dev
+  clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick openbox
   dbus-daemon at-spi2-core python3-pyatspi
   g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine
@@ -19,8 +23,9 @@ test_packages=(
 packages=("${run_packages[@]}")
 case "${1:-test}" in
   run) ;;
-  test) packages+=("${test_packages[@]}") ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+  package) packages+=("${package_packages[@]}") ;;
+  test) packages+=("${package_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|package|test]" >&2; exit 2 ;;
 esac
 
 missing=()

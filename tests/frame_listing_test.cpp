@@ -3,20 +3,22 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "dance/choreography.h"
 
 namespace {
 
-struct ListingRun {
+struct TListingRun {
   int status;
   std::string out;
   std::string err;
 };
 
-ListingRun List(const std::vector<std::string>& args, const std::string& input = "") {
+TListingRun List(const std::vector<std::string>& args, const std::string& input = "") {
   std::istringstream in(input);
   std::ostringstream out, err;
   const int status = RunFrameListing(args, in, out, err);
@@ -30,38 +32,58 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-TEST(FrameListing, ConstantHalfListsTheBowl) {
-  const ListingRun run = List({"--constant", "0.5"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const auto lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), 400u);
-  EXPECT_EQ(lines[0], "100 100 775 600");
-  EXPECT_EQ(lines[299], "-33 91 642 591");
-  EXPECT_EQ(lines[399], "133 202 808 702");
-}
+// Draw n (from 0) of a stream whose 800 values all differ and lie far apart.
+double Marked(int n) { return ((269 * n) % 800 + 0.5) / 800; }
 
-TEST(FrameListing, RecordedStreamListsWhatTheChoreographyComputes) {
-  std::mt19937 gen(9);
-  std::uniform_int_distribution<std::uint32_t> word;
-  std::vector<double> values;
+// The marked stream as a file: 17 digits each, so every value reads back
+// exactly, with CRLF line ends and blanks around some values.
+std::string MarkedInput() {
   std::ostringstream input;
   input.precision(17);
-  for (int i = 0; i < 800; ++i) {
-    values.push_back(word(gen) / 4294967296.0);
-    input << values.back() << (i % 2 ? "\r\n" : "\n");  // CRLF files too
-  }
-  const ListingRun run = List({}, input.str());
-  ASSERT_EQ(run.status, 0) << run.err;
+  for (int n = 0; n < 800; ++n) input << (n % 3 == 0 ? " " : "") << Marked(n) << (n % 2 ? "\t\r\n" : "\n");
+  return input.str();
+}
 
-  std::size_t next = 0;
-  auto replay = [&] { return values.at(next++); };
+// The listing the tool must print when the dance sees draw(n) as draw n.
+std::vector<std::string> ExpectedLines(double (*draw)(int)) {
+  int n = 0;
+  auto source = [&] { return draw(n++); };
   TChoreography choreography;
-  const auto lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), 400u);
-  for (const auto& line : lines) {
-    const TRect r = choreography.NextFrame(replay);
-    EXPECT_EQ(line, std::to_string(r.Left) + " " + std::to_string(r.Top) + " " + std::to_string(r.Right) + " " +
-                        std::to_string(r.Bottom));
+  std::vector<std::string> lines;
+  for (int frame = 1; frame <= 400; ++frame) {
+    const TRect r = choreography.NextFrame(source);
+    lines.push_back(std::to_string(r.Left) + " " + std::to_string(r.Top) + " " + std::to_string(r.Right) + " " +
+                    std::to_string(r.Bottom));
+  }
+  return lines;
+}
+
+TEST(FrameListing, ListsTheRectanglesOfTheGivenStream) {
+  struct TCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    double (*draw)(int n);
+    std::vector<std::pair<int, std::string>> lines;  // frame number, line as printed
+  };
+  const TCase cases[] = {
+      {"--constant 0.5", {"--constant", "0.5"}, "", [](int) { return 0.5; },
+       {{1, "100 100 775 600"}, {300, "-33 91 642 591"}, {400, "133 202 808 702"}}},
+      {"--constant 0", {"--constant", "0"}, "", [](int) { return 0.0; },
+       {{1, "100 100 750 600"}, {400, "-2367 -2297 -1717 -1797"}}},
+      {"--constant 1 - 2^-32", {"--constant", "0.99999999976716936"}, "", [](int) { return 1.0 - 0x1p-32; },
+       {{1, "100 100 800 600"}, {400, "2630 2700 3330 3200"}}},
+      {"marked stream on standard input", {}, MarkedInput(), Marked,
+       {{1, "100 100 750 600"}, {200, "100 100 796 600"}, {201, "120 200 816 700"}, {400, "391 240 1074 740"}}},
+  };
+  for (const auto& c : cases) {
+    const TListingRun run = List(c.args, c.input);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(run.err, "") << c.name;
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 400u) << c.name;
+    for (const auto& [frame, line] : c.lines) EXPECT_EQ(lines[frame - 1], line) << c.name << ", frame " << frame;
+    EXPECT_EQ(lines, ExpectedLines(c.draw)) << c.name;
   }
 }
 
@@ -72,12 +94,12 @@ std::string Stream(int count, const std::string& at500 = "0.25") {
 }
 
 TEST(FrameListing, RejectsBadInputWithOneLineNamingItAndNoListing) {
-  struct Case {
+  struct TCase {
     std::vector<std::string> args;
     std::string input;
     std::string errorContains;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {{}, Stream(800, "abc"), "line 500: 'abc' is not a number"},
       {{}, Stream(800, "0.5x"), "line 500: '0.5x' is not a number"},
       {{}, Stream(800, ""), "line 500: '' is not a number"},
@@ -94,7 +116,7 @@ TEST(FrameListing, RejectsBadInputWithOneLineNamingItAndNoListing) {
       {{"--verbose"}, Stream(800), "unknown argument '--verbose'"},
   };
   for (const auto& c : cases) {
-    const ListingRun run = List(c.args, c.input);
+    const TListingRun run = List(c.args, c.input);
     EXPECT_EQ(run.status, 2) << c.errorContains;
     EXPECT_EQ(run.out, "") << c.errorContains;
     EXPECT_NE(run.err.find(c.errorContains), std::string::npos) << run.err;
@@ -103,7 +125,7 @@ TEST(FrameListing, RejectsBadInputWithOneLineNamingItAndNoListing) {
 }
 
 TEST(FrameListing, HelpExplainsUsage) {
-  const ListingRun run = List({"--help"});
+  const TListingRun run = List({"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("usage: danse-frames [--constant R]"), std::string::npos);
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "dance/choreography.h"
-#include "dance/pause.h"
 #include "platform/basics/exceptions.h"
 #include "tests/support/bmp_file.h"
 
@@ -22,7 +21,7 @@ using testsupport::WriteFile;
 constexpr std::uint32_t Background = 0x123456;
 
 // An off-screen surface with a pitch wider than its rows.
-struct TestSurface {
+struct TTestSurface {
   int width, height;
   int stride = width + 3;
   std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(static_cast<std::size_t>(stride) * height, Background);
@@ -31,26 +30,26 @@ struct TestSurface {
 };
 
 // A recorded stream of uniform values.
-struct Stream {
+struct TStream {
   std::vector<double> values;
   std::size_t next = 0;
-  explicit Stream(unsigned seed) {
+  explicit TStream(unsigned seed) {
     std::mt19937 gen(seed);
     std::uniform_int_distribution<std::uint32_t> word;
-    for (int i = 0; i < TChoreography::DrawsPerDance; ++i) values.push_back(word(gen) / 4294967296.0);
+    for (int i = 0; i < 800; ++i) values.push_back(word(gen) / 4294967296.0);
   }
   double operator()() { return values.at(next++); }
 };
 
 // Everything a dance did, in order: D = a drawing (its changed rectangle),
 // S = seeding, R = a random draw, P = a pause (its count).
-struct Journal {
+struct TJournal {
   std::string steps;
   std::vector<TRect> changes;
   std::vector<std::int64_t> pauses;
 };
 
-void Play(TCanvas& canvas, Stream& stream, Journal& journal) {
+void Play(TCanvas& canvas, TStream& stream, TJournal& journal) {
   canvas.SetOnChange([&](const TRect& r) {
     journal.steps += 'D';
     journal.changes.push_back(r);
@@ -67,7 +66,7 @@ void Play(TCanvas& canvas, Stream& stream, Journal& journal) {
 
 // The pixels a dance must leave, painted the plainest way: every pixel of
 // every (unclipped) destination rectangle looked up by centre sampling.
-void PaintReference(TestSurface& surface, const TRect& rect, const TBitmap& picture) {
+void PaintReference(TTestSurface& surface, const TRect& rect, const TBitmap& picture) {
   const std::int64_t w = rect.Width(), h = rect.Height();
   for (std::int64_t j = 0; j < h; ++j)
     for (std::int64_t i = 0; i < w; ++i) {
@@ -78,23 +77,23 @@ void PaintReference(TestSurface& surface, const TRect& rect, const TBitmap& pict
     }
 }
 
-void DanceReference(TestSurface& surface, const TBitmap& picture, const std::vector<double>& values) {
+void DanceReference(TTestSurface& surface, const TBitmap& picture, const std::vector<double>& values) {
   PaintReference(surface, {100, 100, 100 + picture.Width(), 100 + picture.Height()}, picture);
   std::size_t next = 0;
   auto replay = [&] { return values.at(next++); };
   TChoreography choreography;
-  for (int i = 0; i < TChoreography::FrameCount; ++i) PaintReference(surface, choreography.NextFrame(replay), picture);
+  for (int i = 0; i < 400; ++i) PaintReference(surface, choreography.NextFrame(replay), picture);
 }
 
-TEST(PlayDance, DrawsOnceUnscaledThenSeedsThen400FramesEachComputedPausedAndDrawn) {
+TEST(PlayDance, DrawsOnceUnscaledThenSeedsThen400FramesEachComputedPaused50MillionStepsAndDrawn) {
   TScratchDirectory folder("danse-play");
   const TBitmap picture = PatternPicture(30, 20);
   WriteFile(PictureFileName, EncodeBmp24(picture));
-  TestSurface surface{4000, 4000};
+  TTestSurface surface{4000, 4000};
   TCanvas canvas;
   canvas.SetSurface(surface.View());
-  Stream stream(1);
-  Journal journal;
+  TStream stream(1);
+  TJournal journal;
   Play(canvas, stream, journal);
 
   std::string expected = "DS";
@@ -102,7 +101,7 @@ TEST(PlayDance, DrawsOnceUnscaledThenSeedsThen400FramesEachComputedPausedAndDraw
   for (int i = 0; i < 200; ++i) expected += "RRRPD";
   EXPECT_EQ(journal.steps, expected);
   EXPECT_EQ(stream.next, 800u);
-  EXPECT_EQ(journal.pauses, std::vector<std::int64_t>(400, PauseCount));
+  EXPECT_EQ(journal.pauses, std::vector<std::int64_t>(400, 50'000'000));
 
   // The drawings land where the choreography says, for the same stream.
   ASSERT_EQ(journal.changes.size(), 401u);
@@ -116,8 +115,8 @@ TEST(PlayDance, DrawsOnceUnscaledThenSeedsThen400FramesEachComputedPausedAndDraw
 
 TEST(PlayDance, LeavesTheTrailOfEveryFrameAndRepaintsOverAnEarlierDanceWithTheFileReadAnew) {
   TScratchDirectory folder("danse-trail");
-  TestSurface surface{900, 760};
-  TestSurface expected = surface;
+  TTestSurface surface{900, 760};
+  TTestSurface expected = surface;
   TCanvas canvas;
   canvas.SetSurface(surface.View());
 
@@ -127,8 +126,8 @@ TEST(PlayDance, LeavesTheTrailOfEveryFrameAndRepaintsOverAnEarlierDanceWithTheFi
   unsigned seed = 7;
   for (const TBitmap& picture : pictures) {
     WriteFile(PictureFileName, EncodeBmp24(picture));
-    Stream stream(seed++);
-    Journal journal;
+    TStream stream(seed++);
+    TJournal journal;
     Play(canvas, stream, journal);
     DanceReference(expected, picture, stream.values);
     ASSERT_TRUE(surface.pixels == expected.pixels) << "after the dance with seed " << seed - 1;
@@ -136,14 +135,14 @@ TEST(PlayDance, LeavesTheTrailOfEveryFrameAndRepaintsOverAnEarlierDanceWithTheFi
 }
 
 TEST(PlayDance, AFailedLoadRaisesThePicturesErrorWithNothingDrawnOrSeeded) {
-  struct Case {
+  struct TCase {
     const char* name;
     std::vector<std::uint8_t> bytes;  // empty: no file at all
     const char* message;
   };
   std::vector<std::uint8_t> cut = EncodeBmp24(PatternPicture(4, 4));
   cut.resize(30);  // inside the bitmap header
-  const Case cases[] = {
+  const TCase cases[] = {
       {"missing", {}, "Impossible d'ouvrir le fichier mademoiselle.bmp"},
       {"not a bitmap", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "Image bitmap incorrecte"},
       {"cut short", cut, "Erreur de lecture du flux"},
@@ -151,12 +150,12 @@ TEST(PlayDance, AFailedLoadRaisesThePicturesErrorWithNothingDrawnOrSeeded) {
   for (const auto& c : cases) {
     TScratchDirectory folder("danse-fail");
     if (!c.bytes.empty()) WriteFile(PictureFileName, c.bytes);
-    TestSurface surface{400, 300};
+    TTestSurface surface{400, 300};
     const auto before = surface.pixels;
     TCanvas canvas;
     canvas.SetSurface(surface.View());
-    Stream stream(3);
-    Journal journal;
+    TStream stream(3);
+    TJournal journal;
     try {
       Play(canvas, stream, journal);
       ADD_FAILURE() << c.name << ": no error";

@@ -12,12 +12,12 @@
 
 namespace {
 
-struct RoundCase {
+struct TRoundCase {
   double in;
   std::int32_t out;
 };
 
-const RoundCase Cases[] = {
+const TRoundCase Cases[] = {
     {12.5, 12},   {13.5, 14},   {-0.5, 0},    {-1.5, -2},  {25.0, 25},  {37.5, 38},
     {0.49999999999999994, 0},   {-0.49999999999999994, 0}, {2.5000000000000004, 3},
     {1e-300, 0},  {-2.5, -2},   {-3.5, -4},   {0.0, 0},    {-0.0, 0},
@@ -28,12 +28,12 @@ const RoundCase Cases[] = {
 const int Modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 
 // Restores round-to-nearest even if an assertion fails mid-test.
-struct ModeGuard {
-  ~ModeGuard() { std::fesetround(FE_TONEAREST); }
+struct TModeGuard {
+  ~TModeGuard() { std::fesetround(FE_TONEAREST); }
 };
 
 TEST(Round, GivesNearestWithHalvesToEvenInEveryFpuMode) {
-  ModeGuard guard;
+  TModeGuard guard;
   for (int mode : Modes) {
     ASSERT_EQ(std::fesetround(mode), 0);
     for (const auto& c : Cases) EXPECT_EQ(Round(c.in), c.out) << c.in << " in mode " << mode;
@@ -41,7 +41,7 @@ TEST(Round, GivesNearestWithHalvesToEvenInEveryFpuMode) {
 }
 
 TEST(Round, AgreesWithTiesToEvenOverTheWholeRange) {
-  ModeGuard guard;
+  TModeGuard guard;
   std::mt19937_64 gen(7);
   std::uniform_real_distribution<double> wide(-2147483648.0, 2147483647.0);
   std::uniform_int_distribution<std::int32_t> whole(-100000, 100000);

@@ -1,3 +1,5 @@
+// What danse-frames does: reads its arguments and the stream, lists the dance's
+// rectangles, and refuses bad input with one line and status 2.
 #include "tools/frame_listing.h"
 
 #include <charconv>
@@ -20,7 +22,7 @@ constexpr const char* Usage =
     "Without --constant, reads exactly 800 random values from standard input,\n"
     "one decimal real per line, in the order the dance draws them.\n";
 
-struct BadInput {
+struct TBadInput {
   std::string message;
 };
 
@@ -36,8 +38,8 @@ double ParseDraw(const std::string& raw, const std::string& where) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    throw BadInput{where + "'" + text + "' is not a number"};
-  if (!(value >= 0.0 && value < 1.0)) throw BadInput{where + text + " is outside 0 <= r < 1"};
+    throw TBadInput{where + "'" + text + "' is not a number"};
+  if (!(value >= 0.0 && value < 1.0)) throw TBadInput{where + text + " is outside 0 <= r < 1"};
   return value;
 }
 
@@ -48,11 +50,11 @@ std::vector<double> ReadStream(std::istream& in) {
   while (std::getline(in, line)) {
     ++number;
     const std::string where = "line " + std::to_string(number) + ": ";
-    if (draws.size() == DrawsPerDance) throw BadInput{where + "more than " + std::to_string(DrawsPerDance) + " values"};
+    if (draws.size() == DrawsPerDance) throw TBadInput{where + "more than " + std::to_string(DrawsPerDance) + " values"};
     draws.push_back(ParseDraw(line, where));
   }
   if (draws.size() < DrawsPerDance)
-    throw BadInput{"line " + std::to_string(number + 1) + ": input ends after " + std::to_string(draws.size()) +
+    throw TBadInput{"line " + std::to_string(number + 1) + ": input ends after " + std::to_string(draws.size()) +
                    " values, " + std::to_string(DrawsPerDance) + " needed"};
   return draws;
 }
@@ -81,17 +83,17 @@ int RunFrameListing(const std::vector<std::string>& args, std::istream& in, std:
         return ListingOk;
       }
       if (args[i] == "--constant") {
-        if (constant) throw BadInput{"--constant given twice"};
-        if (i + 1 == args.size()) throw BadInput{"--constant needs a value"};
+        if (constant) throw TBadInput{"--constant given twice"};
+        if (i + 1 == args.size()) throw TBadInput{"--constant needs a value"};
         constant = ParseDraw(args[++i], "--constant: ");
         continue;
       }
-      throw BadInput{"unknown argument '" + args[i] + "' (see --help)"};
+      throw TBadInput{"unknown argument '" + args[i] + "' (see --help)"};
     }
     const std::vector<double> draws = constant ? std::vector<double>(DrawsPerDance, *constant) : ReadStream(in);
     out << List(draws);
     return ListingOk;
-  } catch (const BadInput& bad) {
+  } catch (const TBadInput& bad) {
     err << "danse-frames: " << bad.message << '\n';
     return ListingBadInput;
   }

@@ -14,6 +14,19 @@ struct TRect {
   std::int64_t Height() const { return std::int64_t{Bottom} - Top; }
   bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
 
+  // Whether pixel (x, y) lies inside: Left and Top belong to the rectangle,
+  // Right and Bottom do not.
+  bool Contains(std::int32_t x, std::int32_t y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
+  // Whether every pixel of inner lies inside; an empty inner holds no pixel,
+  // so it lies inside any rectangle.
+  bool Contains(const TRect& inner) const {
+    return inner.IsEmpty() ||
+           (inner.Left >= Left && inner.Right <= Right && inner.Top >= Top && inner.Bottom <= Bottom);
+  }
+  // The smallest rectangle holding both; an empty one adds nothing, and two
+  // empty ones give the empty (all zero) rectangle.
+  TRect Union(const TRect& other) const;
+
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds every package of danse into dist/: the Debian package, then the Windows
+# files where their build script is present.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh package
+mkdir -p dist
+packaging/deb/build.sh dist
+if [ -x packaging/windows/build.sh ]; then
+  packaging/windows/build.sh dist
+fi
+ls -l dist
