@@ -68,8 +68,9 @@ first=$(convert "$picture" -format '%[hex:u.p{0,0}]' info: | cut -c1-6)
 reader press danse Danses || fail "Danses refused its action"
 wait_for 10 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fail "no picture at (100,100)"
 wait_for 60 screen_pixel_is stretched $((cx + 600)) $((cy + 300)) ! FFFFFF || fail "no stretched frame reached x=600"
-# Its end: readers are answered again once the dance is over.
-reader --timeout 120 show danse >/dev/null || fail "danse no longer answers its readers"
+# Nothing is handled during a dance; once it is over, readers are answered again.
+wait_for 120 bash -c "'$here/atspi_probe.py' --timeout 2 show danse >/dev/null 2>&1" ||
+  fail "danse no longer answers its readers"
 
 step "close the window"
 "$close_window" "$window"
