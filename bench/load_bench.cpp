@@ -11,7 +11,7 @@
 
 #include "bench/bmp_samples.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/graphics/read_file.h"
+#include "platform/files/read_whole_file.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// libFuzzer target: the BMP reader on arbitrary bytes must either decode or
-// raise one of the platform's exceptions, never crash, leak or hang.
+// libFuzzer target: the BMP reader on arbitrary bytes, read through a byte
+// source as files are, must either decode or raise one of the platform's
+// exceptions, never crash, leak or hang.
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the BMP reader's libFuzzer target and runs it, seeded from the BMP
-# Suite and the kept regression files; fails on any finding.
-#   scripts/fuzz.sh [seconds]   (default 60)
+# Suite at ../shared/bmpsuite when it is there (see the README), the project's
+# own seeds in fuzz/corpus and the kept regression files; fails on any finding.
+#   scripts/fuzz.sh [seconds]   (default 60; DANSE_SHARED_DIR=DIR looks for DIR/bmpsuite)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -11,8 +12,14 @@ cmake --build --preset fuzz
 work=build/fuzz/run
 rm -rf "$work"
 mkdir -p "$work/corpus" "$work/artifacts"
-cp ../shared/bmpsuite/*/*.bmp "$work/corpus/"
-cp tests/bmp_regressions/* "$work/corpus/" 2>/dev/null || true
+suite="${DANSE_SHARED_DIR:-../shared}/bmpsuite"
+if [ -d "$suite/g" ]; then
+  cp "$suite"/*/*.bmp "$work/corpus/"
+else
+  echo "fuzzing: no BMP Suite at $suite; seeding from fuzz/corpus and tests/bmp_regressions only"
+fi
+cp fuzz/corpus/*.bmp "$work/corpus/"
+find tests/bmp_regressions -type f ! -name '*.md' -exec cp {} "$work/corpus/" \;
 
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8

@@ -9,15 +9,18 @@ run_packages=(
   libgtest-dev libbenchmark-dev libstb-dev libpixman-1-dev
   libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev
 )
-# What scripts/package.sh needs besides the build: the Debian package's tools and checkers.
+# What scripts/package.sh needs besides the build: the Debian package's tools and checkers,
+# and for the Windows files the cross compiler (whose toolchain file also looks for wine),
+# the installer's compiler and zip.
 package_packages=(
   dpkg-dev lintian desktop-file-utils appstream
+  g++-mingw-w64-x86-64-posix wine nsis zip
 )
 test_packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick openbox
   dbus-daemon at-spi2-core python3-pyatspi
-  g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine
+  g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine unzip
 )
 
 packages=("${run_packages[@]}")

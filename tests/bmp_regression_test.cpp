@@ -1,5 +1,6 @@
 // Replays every kept input that once made the BMP reader fail: each must now
-// decode or raise an exception of the platform's family, and never crash.
+// decode or raise an exception of the platform's family, and never crash. The
+// fuzzer's own seeds, one file per kind the reader knows, must all decode.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,12 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TEST(BmpRegressions, EveryKeptInputDecodesOrRaisesOurException) {
   int replayed = 0;
   for (const auto& entry : fs::directory_iterator(DANSE_BMP_REGRESSIONS_DIR)) {
     if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes = ReadBytes(entry.path());
     TBitmap picture;
     try {
       picture.LoadFromBytes(bytes);
@@ -29,6 +34,21 @@ TEST(BmpRegressions, EveryKeptInputDecodesOrRaisesOurException) {
     ++replayed;
   }
   if (replayed == 0) GTEST_SKIP() << "no kept inputs yet in " << DANSE_BMP_REGRESSIONS_DIR;
+}
+
+TEST(FuzzCorpus, EverySeedDecodes) {
+  int decoded = 0;
+  for (const auto& entry : fs::directory_iterator(DANSE_FUZZ_CORPUS_DIR)) {
+    TBitmap picture;
+    try {
+      picture.LoadFromBytes(ReadBytes(entry.path()));
+    } catch (const Exception& error) {
+      ADD_FAILURE() << entry.path().filename() << ": " << error.ClassName();
+    }
+    EXPECT_FALSE(picture.Empty()) << entry.path().filename();
+    ++decoded;
+  }
+  EXPECT_GE(decoded, 10) << "the seeds in " << DANSE_FUZZ_CORPUS_DIR << " are missing";
 }
 
 }  // namespace

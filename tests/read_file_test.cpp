@@ -1,19 +1,22 @@
 // Loading from disk: the file's bytes reach the reader, and files that cannot
-// be opened or are held by a writer raise EFOpenError with their name.
+// be opened, are no regular files or are held by a writer raise EFOpenError with their name.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 
 #include "platform/basics/exceptions.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/graphics/read_file.h"
+#include "platform/files/read_whole_file.h"
 #include "tests/bmp_builder.h"
 
 namespace {
@@ -60,7 +63,7 @@ TEST_F(ReadFile, FilesThatCannotBeOpenedRaiseEFOpenErrorAndKeepThePicture) {
   const std::string folder = folder_.string();
   TBitmap picture;
   picture.LoadFromFile(Write("one.bmp", OnePixelBmp(0x42)));
-  for (const std::string& name : {missing, folder}) {
+  for (const std::string& name : {missing, folder, std::string("/dev/null")}) {
     try {
       picture.LoadFromFile(name);
       ADD_FAILURE() << name << " loaded";
@@ -70,6 +73,27 @@ TEST_F(ReadFile, FilesThatCannotBeOpenedRaiseEFOpenErrorAndKeepThePicture) {
     ASSERT_EQ(picture.Width(), 1);
     EXPECT_EQ(picture.ScanLine(0)[0], 0x42u);
   }
+}
+
+TEST_F(ReadFile, AFifoIsRefusedAtOnceWithoutWaitingForAWriter) {
+  const std::string fifo = (folder_ / "mademoiselle.bmp").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+  auto message = std::async(std::launch::async, [&fifo] {
+    TBitmap picture;
+    try {
+      picture.LoadFromFile(fifo);
+      return std::string("loaded");
+    } catch (const Exception& error) {
+      return std::string(error.ClassName()) + ": " + error.Message();
+    }
+  });
+  if (message.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+    ADD_FAILURE() << "opening the FIFO waits for a writer";
+    // A writer that comes and goes lets the waiting open return, so the test can end.
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+  }
+  EXPECT_EQ(message.get(), "EFOpenError: Impossible d'ouvrir le fichier " + fifo);
 }
 
 TEST_F(ReadFile, AFileHeldOpenForWritingIsRefused) {

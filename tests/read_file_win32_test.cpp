@@ -10,7 +10,7 @@
 
 #include "platform/basics/exceptions.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/graphics/read_file.h"
+#include "platform/files/read_whole_file.h"
 #include "tests/bmp_builder.h"
 
 namespace {

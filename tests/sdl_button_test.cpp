@@ -1,5 +1,5 @@
-// The main window after start-up, and the button's look and input rules, on
-// the SDL backend's offscreen driver.
+// The main window after start-up, and our button's look and SDL's own input
+// cases, on the offscreen driver; what a click is lives in the backend contract.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -114,33 +114,6 @@ TEST_F(TButtonTest, ShowsPressedOnlyWhileTheMouseHoldsItInside) {
   EXPECT_EQ(clicks_, 1);
 }
 
-TEST_F(TButtonTest, AClickIsAPressAndAReleaseBothInside) {
-  struct Case {
-    int downX, downY, upX, upY;
-    int clicks;
-    const char* what;
-  };
-  const Case cases[] = {
-      {60, 24, 60, 24, 1, "middle"},
-      {16, 8, 16, 8, 1, "top-left pixel"},
-      {112, 40, 112, 40, 1, "bottom-right pixel"},
-      {15, 20, 15, 20, 0, "just left"},
-      {113, 20, 113, 20, 0, "just right"},
-      {60, 7, 60, 7, 0, "just above"},
-      {60, 41, 60, 41, 0, "just below"},
-      {60, 24, 200, 200, 0, "released outside"},
-      {200, 200, 60, 24, 0, "pressed outside"},
-  };
-  for (const auto& c : cases) {
-    clicks_ = 0;
-    Mouse(id_, SDL_MOUSEBUTTONDOWN, c.downX, c.downY);
-    Mouse(id_, SDL_MOUSEMOTION, c.upX, c.upY);
-    Mouse(id_, SDL_MOUSEBUTTONUP, c.upX, c.upY);
-    Application.ProcessMessages();
-    EXPECT_EQ(clicks_, c.clicks) << c.what;
-  }
-}
-
 TEST_F(TButtonTest, ClicksForAnotherWindowOrButtonDoNotPressIt) {
   Click(id_ + 1000, 60, 24);
   SDL_Event right{};
@@ -154,7 +127,9 @@ TEST_F(TButtonTest, ClicksForAnotherWindowOrButtonDoNotPressIt) {
   EXPECT_EQ(clicks_, 0);
 }
 
-TEST_F(TButtonTest, SpacePressesOnReleaseAndEnterAtOnce) {
+// What Space and Enter do is the backend contract's; here, how it looks and
+// what SDL's key repeats do.
+TEST_F(TButtonTest, HeldSpaceLooksPressedAndKeyRepeatsAddNoPresses) {
   const auto released = ButtonPixels();
   Key(id_, SDL_KEYDOWN, SDLK_SPACE);
   Key(id_, SDL_KEYDOWN, SDLK_SPACE, true);
@@ -163,18 +138,15 @@ TEST_F(TButtonTest, SpacePressesOnReleaseAndEnterAtOnce) {
   EXPECT_EQ(Pixel(form_, 17, 20), 0x808080u) << "held Space shows pressed";
   Key(id_, SDL_KEYUP, SDLK_SPACE);
   Application.ProcessMessages();
-  EXPECT_EQ(clicks_, 1);
+  EXPECT_EQ(clicks_, 1) << "the repeat added none";
   EXPECT_EQ(ButtonPixels(), released);
 
   Key(id_, SDL_KEYDOWN, SDLK_RETURN);
-  Application.ProcessMessages();
-  EXPECT_EQ(clicks_, 2);
-  Key(id_, SDL_KEYDOWN, SDLK_RETURN, true);  // auto-repeat does not queue more presses
+  Key(id_, SDL_KEYDOWN, SDLK_RETURN, true);
   Key(id_, SDL_KEYUP, SDLK_RETURN);
   Key(id_, SDL_KEYDOWN, SDLK_KP_ENTER);
-  Key(id_, SDL_KEYDOWN, SDLK_a);
   Application.ProcessMessages();
-  EXPECT_EQ(clicks_, 3);
+  EXPECT_EQ(clicks_, 3) << "Enter and keypad Enter, not Enter's repeat";
 }
 
 TEST_F(TButtonTest, KeysWithNoFocusedWindowReachTheOnlyWindow) {

@@ -1,5 +1,5 @@
-// The main form on the SDL backend: a dance drawn through its canvas, what a
-// repaint brings back, resizing, and the loop ending when it is closed.
+// The main form on the SDL backend: a dance drawn through its canvas, and
+// resizing; repaints and the loop's end are the backend contract's.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,11 +37,6 @@ class TMainFormTest : public TSdlFormsTest {
       for (int x = 0; x < surface.Width; ++x) count += surface.Row(y)[x] != 0xFFFFFF;
     return count;
   }
-  void DrawSomething() {
-    form_.Canvas.Draw(200, 200, picture_);
-    ASSERT_NE(Pixel(form_, 250, 250), 0xFFFFFFu);
-  }
-
   TScratchFolder folder_;
   TBitmap picture_;
   TForm1 form_;
@@ -69,17 +64,6 @@ TEST_F(TMainFormTest, ADanceDrawsOnTheWindowAndNeverOnTheButton) {
   EXPECT_NE(Pixel(form_, 679, 300), 0xFFFFFFu);
 }
 
-TEST_F(TMainFormTest, ARepaintBringsBackOnlyBackgroundAndButton) {
-  const int atRest = NonWhite();
-  for (const auto event : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED}) {
-    DrawSomething();
-    WindowEvent(id_, event);
-    Application.ProcessMessages();
-    EXPECT_EQ(NonWhite(), atRest) << "window event " << event;
-    EXPECT_EQ(Region(ButtonRect), button_);
-  }
-}
-
 TEST_F(TMainFormTest, ALargerWindowShowsMoreAndDrawingStaysInside) {
   form_.Canvas.Draw(600, 100, picture_);
   EXPECT_NE(Pixel(form_, 679, 100), 0xFFFFFFu);
@@ -93,15 +77,6 @@ TEST_F(TMainFormTest, ALargerWindowShowsMoreAndDrawingStaysInside) {
   form_.Canvas.Draw(750, 500, picture_);  // cut off at the right and bottom edges
   EXPECT_EQ(Pixel(form_, 899, 699), picture_.ScanLine(199)[149]);
   EXPECT_EQ(Pixel(form_, 749, 499), 0xFFFFFFu);
-}
-
-TEST_F(TSdlFormsTest, RunShowsTheMainFormAndReturnsWhenItIsClosed) {
-  Application.CreateForm(Form1);
-  ASSERT_EQ(Application.MainForm(), Form1);
-  Form1->Show();
-  WindowEvent(WindowId(*Form1), SDL_WINDOWEVENT_CLOSE);
-  Application.Run();
-  EXPECT_TRUE(Form1->Showing());
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 
 #include "app/tarvo1.h"
 #include "platform/sdl/message_box.h"
-#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_font_cache.h"
+#include "platform/sdl/sdl_window_list.h"
 #include "tests/support/sdl_forms.h"
 
 namespace {
@@ -157,11 +158,12 @@ TEST_F(TErrorDisplayTest, TheMainWindowRepaintsButIgnoresItsCloseBoxWhileTheBoxI
 TEST_F(TSdlFormsTest, TheBoxShowsIconWrappedTextAndAFocusedOkButton) {
   TForm owner;
   owner.Show();
-  auto& backend = dynamic_cast<TSdlBackend&>(Application.Backend());
+  TSdlWindowList windows;
+  TSdlFontCache fonts;
   const std::string text =
       "Une phrase assez longue pour ne pas tenir sur une seule ligne de la boîte, qui doit donc la couper aux "
       "espaces.";
-  TSdlMessageBox box(backend, static_cast<TSdlWindow*>(owner.Handle()), "danse", text, backend.FontFor(TFont{}));
+  TSdlMessageBox box(windows, fonts, static_cast<TSdlWindow*>(owner.Handle()), "danse", text);
   EXPECT_STREQ(SDL_GetWindowTitle(box.Window().Native()), "danse");
   ASSERT_GE(box.Lines().size(), 2u);
   std::string joined;

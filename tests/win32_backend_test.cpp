@@ -1,5 +1,6 @@
-// The Win32 backend against the real user32 and gdi32 (under Wine in CI): the
-// window's frame, the native button, clicks and keys, drawing, repaint, the error box.
+// The Win32 backend's own promises against the real user32 and gdi32 (under
+// Wine in CI): the window's frame, the native button and its font, the DIB
+// section behind the client area, the loop's end; the rest is the backend contract's.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,9 +8,11 @@
 #include <string>
 #include <thread>
 
+#include "platform/basics/exceptions.h"
 #include "platform/forms/backend.h"
 #include "platform/win32/text.h"
 #include "platform/win32/window.h"
+#include "tests/support/gdi_exhaustion.h"
 
 namespace {
 
@@ -56,7 +59,6 @@ class Win32Backend : public testing::Test {
     TButtonParams button;
     button.Bounds = {16, 8, 16 + 97, 8 + 33};
     button.Caption = "Danses";
-    button.OnClick = [this] { ++clicks_; };
     button_ = window_->AddButton(button);
     button_->SetFocus();
     window_->Show();
@@ -70,7 +72,6 @@ class Win32Backend : public testing::Test {
   TWindowParams params_;
   TSurface lastSurface_;
   int surfaceChanges_ = 0;
-  int clicks_ = 0;
   std::unique_ptr<TBackendWindow> window_;
   std::unique_ptr<TBackendButton> button_;
 };
@@ -142,38 +143,14 @@ TEST_F(Win32Backend, ButtonIsANativeDefaultPushButtonWithItsFontAndTheFocus) {
   EXPECT_EQ(GetFocus(), button);
 }
 
-TEST_F(Win32Backend, MouseEnterAndSpaceClickTheButtonOnceAndOtherKeysDoNot) {
-  const HWND button = Button();
-  const LPARAM centre = MAKELPARAM(48, 16);
-  struct Input {
-    const char* what;
-    std::initializer_list<MSG> messages;
-    int clicks;
-  };
-  const Input inputs[] = {
-      {"mouse press and release", {{button, WM_LBUTTONDOWN, MK_LBUTTON, centre, 0, {}}, {button, WM_LBUTTONUP, 0, centre, 0, {}}}, 1},
-      {"mouse released outside", {{button, WM_LBUTTONDOWN, MK_LBUTTON, centre, 0, {}}, {button, WM_LBUTTONUP, 0, MAKELPARAM(200, 200), 0, {}}}, 0},
-      {"Enter", {{button, WM_KEYDOWN, VK_RETURN, 1, 0, {}}}, 1},
-      {"Space", {{button, WM_KEYDOWN, VK_SPACE, 1, 0, {}}, {button, WM_KEYUP, VK_SPACE, 1 | (3 << 30), 0, {}}}, 1},
-      {"A", {{button, WM_KEYDOWN, 'A', 1, 0, {}}, {button, WM_KEYUP, 'A', 1 | (3 << 30), 0, {}}}, 0},
-  };
-  for (const Input& input : inputs) {
-    clicks_ = 0;
-    for (const MSG& m : input.messages) PostMessageW(m.hwnd, m.message, m.wParam, m.lParam);
-    backend_->ProcessEvents();
-    EXPECT_EQ(clicks_, input.clicks) << input.what;
-  }
-}
-
-TEST_F(Win32Backend, PresentShowsTheSurfaceAtOnceButNeverOverTheButtonAndPaintBringsBackTheBackground) {
+// That a repaint of the whole area brings back background and button is the
+// backend contract's; here, that a paint refills only its update region.
+TEST_F(Win32Backend, APaintRefillsOnlyItsUpdateRegionOnScreenAndInTheSurface) {
   const TSurface surface = window_->ClientSurface();
   for (int y = 0; y < surface.Height; ++y)
     for (int x = 0; x < surface.Width; ++x) surface.Row(y)[x] = Red;
   window_->Present({0, 0, surface.Width, surface.Height});
-  // No event handled in between: the pixels are on screen already.
-  EXPECT_EQ(ScreenPixel(Window(), 5, 5), Red);
-  EXPECT_EQ(ScreenPixel(Window(), 400, 300), Red);
-  EXPECT_NE(ScreenPixel(Window(), 16 + 48, 8 + 3), Red);  // inside the button
+  ASSERT_EQ(ScreenPixel(Window(), 400, 300), Red);
 
   RECT part{0, 0, 200, 200};
   InvalidateRect(Window(), &part, TRUE);
@@ -197,7 +174,32 @@ TEST_F(Win32Backend, ResizingMakesANewSurfaceOfTheClientSize) {
   EXPECT_EQ(lastSurface_.Row(client.bottom - 1)[client.right - 1], Background());
 }
 
-TEST_F(Win32Backend, MinimiseAndRestoreBringBackOnlyTheBackground) {
+TEST_F(Win32Backend, AResizeWithNoMemoryForTheSurfaceKeepsTheOldOneAndTheLoopThrowsTheErrorOnce) {
+  const TSurface before = window_->ClientSurface();
+  const int changes = surfaceChanges_;
+  {
+    const testsupport::TGdiExhaustion exhaustion;
+    // WM_SIZE comes inside this call; what it raises must stay out of user32.
+    SetWindowPos(Window(), nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
+  }
+  EXPECT_TRUE(IsWindow(Window()));
+  EXPECT_EQ(surfaceChanges_, changes);
+  EXPECT_EQ(window_->ClientSurface().Pixels, before.Pixels);
+  EXPECT_EQ(window_->ClientSurface().Width, before.Width);
+  EXPECT_THROW(backend_->ProcessEvents(), EOutOfMemory);
+  EXPECT_NO_THROW(backend_->ProcessEvents());
+
+  // With memory back, the next resize makes the surface of the client size.
+  SetWindowPos(Window(), nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER);
+  RECT client{};
+  GetClientRect(Window(), &client);
+  EXPECT_EQ(surfaceChanges_, changes + 1);
+  EXPECT_EQ(window_->ClientSurface().Width, client.right);
+  EXPECT_EQ(window_->ClientSurface().Height, client.bottom);
+}
+
+// What the screen shows after a restore is the backend contract's; here, the surface.
+TEST_F(Win32Backend, MinimisedThereIsNoSurfaceAndRestoredABareNewOne) {
   TSurface surface = window_->ClientSurface();
   for (int y = 0; y < surface.Height; ++y)
     for (int x = 0; x < surface.Width; ++x) surface.Row(y)[x] = Red;
@@ -210,49 +212,48 @@ TEST_F(Win32Backend, MinimiseAndRestoreBringBackOnlyTheBackground) {
   surface = window_->ClientSurface();
   ASSERT_NE(surface.Pixels, nullptr);
   EXPECT_EQ(lastSurface_.Pixels, surface.Pixels);
-  for (const auto& [x, y] : {std::pair{5, 5}, std::pair{400, 300}, std::pair{surface.Width - 1, surface.Height - 1}}) {
+  for (const auto& [x, y] : {std::pair{5, 5}, std::pair{400, 300}, std::pair{surface.Width - 1, surface.Height - 1}})
     EXPECT_EQ(surface.Row(y)[x], Background()) << x << "," << y;
-    EXPECT_EQ(ScreenPixel(Window(), x, y), Background()) << x << "," << y;
-  }
-  EXPECT_NE(ScreenPixel(Window(), 16, 8), Background());  // the button's frame is back too
 }
 
-TEST_F(Win32Backend, ErrorBoxIsOwnedByTheWindowWithTitleTextAndOneButton) {
-  std::atomic<bool> seen{false};
-  std::wstring title, text;
-  HWND owner = nullptr;
-  int buttons = 0;
-  // The box is modal: look at it from another thread, then press its OK button.
-  std::thread inspector([&] {
-    for (int i = 0; i < 200 && !seen; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      const HWND box = FindWindowW(L"#32770", L"danse");
-      if (!box || !IsWindowVisible(box)) continue;
-      title = WindowText(box);
-      owner = GetWindow(box, GW_OWNER);
-      for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t className[32] = {};
-        GetClassNameW(child, className, 32);
-        if (std::wstring(className) == L"Button") ++buttons;
-        if (std::wstring(className) == L"Static" && !WindowText(child).empty()) text = WindowText(child);
-      }
-      seen = true;
-      PostMessageW(box, WM_COMMAND, IDOK, 0);
+TEST(Win32BackendRun, EndsWhenTheWindowIsClosedByAPostedOrASentClose) {
+  // A sent message is handled inside GetMessage, which returns only for a
+  // posted one: the loop must not wait for one that never comes.
+  struct Close {
+    const char* how;
+    bool sent;
+  };
+  for (const Close& close : {Close{"posted", false}, Close{"sent from another thread", true}}) {
+    auto backend = CreateBackend();
+    auto window = backend->OpenWindow(FormLayout());
+    window->Show();
+    const HWND handle = static_cast<TWin32Window&>(*window).Handle();
+    const DWORD loopThread = GetCurrentThreadId();
+    std::atomic<bool> returned{false};
+    std::atomic<bool> rescued{false};
+    std::thread closer;
+    if (close.sent) {
+      closer = std::thread([&] {
+        SendMessageW(handle, WM_CLOSE, 0, 0);
+        for (int i = 0; i < 100 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Still waiting after 5 s: wake the loop so that the test fails rather than hangs.
+        if (!returned) {
+          rescued = true;
+          PostThreadMessageW(loopThread, WM_QUIT, 0, 0);
+        }
+      });
+    } else {
+      PostMessageW(handle, WM_CLOSE, 0, 0);
     }
-  });
-  backend_->ShowErrorBox(window_.get(), "danse", "M\xC3\xA9moire insuffisante.");
-  inspector.join();
-  ASSERT_TRUE(seen);
-  EXPECT_EQ(title, L"danse");
-  EXPECT_EQ(text, L"M\u00E9moire insuffisante.");
-  EXPECT_EQ(owner, Window());
-  EXPECT_EQ(buttons, 1);
-}
-
-TEST_F(Win32Backend, RunEndsWhenTheWindowIsClosed) {
-  PostMessageW(Window(), WM_CLOSE, 0, 0);
-  backend_->Run(*window_);
-  EXPECT_FALSE(IsWindow(Window()));
+    backend->Run(*window);
+    returned = true;
+    if (closer.joinable()) closer.join();
+    EXPECT_FALSE(rescued) << close.how;
+    EXPECT_FALSE(IsWindow(handle)) << close.how;
+    // The loop took its own WM_QUIT: none is left to end a later loop.
+    MSG left{};
+    EXPECT_FALSE(PeekMessageW(&left, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << close.how;
+  }
 }
 
 TEST(Win32BackendProcess, ExecutablePathIsTheRunningProgramsFullPath) {

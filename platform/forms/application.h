@@ -20,14 +20,23 @@ class TApplication {
   // without folder and extension.
   std::string Title;
 
-  // Starts the windowing backend. Call once, before anything else.
+  // Starts the build's windowing backend (CreateBackend). Call once, before
+  // anything else. Failing, it ends the program, as CreateForm and the main
+  // form's showing in Run do: one line on standard error, exit status 1.
   void Initialize();
+  // Starts with the given backend instead, replacing any earlier one (whose
+  // windows must be gone by then); this is how tests hand in a fake.
+  void Initialize(std::unique_ptr<TBackend> backend);
   // Creates a form of the reference's class; the first becomes the main form.
   template <class TFormClass>
   void CreateForm(TFormClass*& reference) {
-    auto form = std::make_unique<TFormClass>();
-    reference = form.get();
-    AddForm(std::move(form));
+    try {
+      auto form = std::make_unique<TFormClass>();
+      reference = form.get();
+      AddForm(std::move(form));
+    } catch (...) {
+      StartUpFailed();
+    }
   }
   // Shows the main form and handles events until it is closed.
   void Run();
@@ -44,6 +53,9 @@ class TApplication {
 
  private:
   void AddForm(std::unique_ptr<TForm> form);
+  // From inside a catch block: says what went wrong on one line and ends the
+  // program, since there is no window, or none yet fit, to show it in.
+  [[noreturn]] static void StartUpFailed();
 
   // Declared first so that the forms, and their windows, go before it.
   std::unique_ptr<TBackend> backend_;

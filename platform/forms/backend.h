@@ -22,7 +22,9 @@ struct TWindowParams {
   int Height = 0;
   std::string Caption;  // UTF-8
   TColor Color = clBtnFace;  // the background a repaint brings back
-  const TBitmap* Icon = nullptr;  // may be null; copied, need not outlive the call
+  // May be null; copied, need not outlive the call. Windows shows the
+  // program's MAINICON resource instead, drawn for each size.
+  const TBitmap* Icon = nullptr;
   // Called whenever the client surface is made anew (after a resize); the old
   // one is gone by then. Never called while the window's code is drawing.
   std::function<void(const TSurface&)> OnSurfaceChanged;
@@ -64,9 +66,12 @@ class TBackend {
  public:
   virtual ~TBackend() = default;
   virtual std::unique_ptr<TBackendWindow> OpenWindow(const TWindowParams& params) = 0;
-  // Handles events until the user closes mainWindow.
+  // Handles events until mainWindow is closed.
+  // An exception raised while an event was handled comes out of here once
+  // that handling is over (a native loop cannot carry it); Run can then be
+  // called again to go on.
   virtual void Run(TBackendWindow& mainWindow) = 0;
-  // Handles the events already waiting, then returns.
+  // Handles the events already waiting, then returns; errors as for Run.
   virtual void ProcessEvents() = 0;
   // A modal error box owned by owner (may be null): title, the error icon,
   // text (UTF-8) and one OK button; returns once dismissed. Meanwhile the

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "platform/basics/exceptions.h"
+#include "platform/files/file_reader.h"
 #include "platform/graphics/bmp/bmp_decoder.h"
-#include "platform/graphics/read_file.h"
 
 void TBitmap::SetSize(int width, int height) {
   if (width < 0 || height < 0) throw EInvalidGraphic();
@@ -30,6 +30,12 @@ void TBitmap::Assign(TBmpPicture&& picture) {
 void TBitmap::LoadFromBytes(std::span<const std::uint8_t> bytes) { Assign(DecodeBmp(bytes)); }
 
 void TBitmap::LoadFromFile(const std::string& fileName) {
-  TFileReader file(fileName);
-  Assign(DecodeBmpStream(file));
+  TBmpPicture picture;
+  try {
+    TFileReader file(fileName);
+    picture = DecodeBmp(file);
+  } catch (const std::bad_alloc&) {  // the reader's own: its handle, the name it keeps
+    throw EOutOfMemory();
+  }
+  Assign(std::move(picture));
 }

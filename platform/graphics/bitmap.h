@@ -24,8 +24,8 @@ class TBitmap {
   void SetSize(int width, int height);
 
   // Reads a whole Windows BMP file. On any error the picture is left as it
-  // was and EFOpenError, EReadError, EInvalidGraphic or EOutOfMemory is raised.
-  // A zero-byte file gives an empty picture.
+  // was and EFOpenError, EReadError, EInvalidGraphic or EOutOfMemory (also for
+  // any allocation that fails) is raised. A zero-byte file gives an empty picture.
   void LoadFromFile(const std::string& fileName);
 
   // Decodes the bytes of a whole BMP file, with the errors of LoadFromFile

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/sdl/error_icon.h"
+#include "platform/sdl/sdl_font_cache.h"
 #include "platform/sdl/system_colors.h"
 #include "platform/sdl/word_wrap.h"
 #include "platform/sdl/x11_dialog.h"
@@ -18,9 +19,9 @@ constexpr int ButtonHeight = 23;
 
 }  // namespace
 
-TSdlMessageBox::TSdlMessageBox(TSdlBackend& backend, TSdlWindow* owner, const std::string& title,
-                               const std::string& text, const TSdlFont& font)
-    : text_(text), font_(font) {
+TSdlMessageBox::TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TSdlWindow* owner,
+                               const std::string& title, const std::string& text)
+    : text_(text), font_(fonts.For(TFont{})) {
   lines_ = WrapText(text, MaxTextWidth, [&](const std::string& line) { return font_.TextWidth(line); });
   int textWidth = 0;
   for (const auto& line : lines_) textWidth = std::max(textWidth, font_.TextWidth(line));
@@ -47,7 +48,7 @@ TSdlMessageBox::TSdlMessageBox(TSdlBackend& backend, TSdlWindow* owner, const st
   } else {
     params.Left = params.Top = static_cast<int>(SDL_WINDOWPOS_CENTERED);
   }
-  window_ = std::make_unique<TSdlWindow>(backend, params, TSdlWindow::gClient);
+  window_ = std::make_unique<TSdlWindow>(windows, fonts, params, TSdlWindow::gClient);
   SDL_SetWindowData(window_->Native(), TextDataName, &text_);
   SetX11TextProperty(window_->Native(), "_DANSE_MESSAGE_TEXT", text_);
   MarkX11Dialog(window_->Native());

@@ -12,7 +12,8 @@
 #include "platform/sdl/sdl_font.h"
 #include "platform/sdl/sdl_window.h"
 
-class TSdlBackend;
+class TSdlFontCache;
+class TSdlWindowList;
 
 class TSdlMessageBox {
  public:
@@ -20,9 +21,10 @@ class TSdlMessageBox {
   // _DANSE_MESSAGE_TEXT, so that anything looking at the window can read it.
   static constexpr const char* TextDataName = "text";
 
-  // Shows the box at once, centred on owner (which may be null).
-  TSdlMessageBox(TSdlBackend& backend, TSdlWindow* owner, const std::string& title, const std::string& text,
-                 const TSdlFont& font);
+  // Shows the box at once, centred on owner (which may be null); its window
+  // joins windows, its text and button take the default font from fonts.
+  TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TSdlWindow* owner, const std::string& title,
+                 const std::string& text);
 
   TSdlWindow& Window() { return *window_; }
   const std::vector<std::string>& Lines() const { return lines_; }

@@ -3,12 +3,12 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <algorithm>
 #include <filesystem>
 
 #include "platform/basics/exceptions.h"
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/x11_display_lost.h"
 
 std::unique_ptr<TBackend> CreateBackend() { return std::make_unique<TSdlBackend>(); }
 
@@ -30,6 +30,7 @@ TSdlLibraries::TSdlLibraries() {
     SDL_Quit();
     throw Exception("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is usable)");
   }
+  if (driver == "x11") EndOnLostX11Display();
   if (TTF_Init() != 0) {
     SDL_Quit();
     throw Exception(std::string("TTF_Init: ") + TTF_GetError());
@@ -45,26 +46,7 @@ TSdlLibraries::~TSdlLibraries() {
 TSdlBackend::~TSdlBackend() = default;
 
 std::unique_ptr<TBackendWindow> TSdlBackend::OpenWindow(const TWindowParams& params) {
-  return std::make_unique<TSdlWindow>(*this, params, TSdlWindow::gOuter);
-}
-
-const TSdlFont& TSdlBackend::FontFor(const TFont& font) {
-  auto& slot = fonts_[{font.Name, font.Height}];
-  if (!slot) slot = std::make_unique<TSdlFont>(font);
-  return *slot;
-}
-
-void TSdlBackend::InsertWindow(TSdlWindow& window) { windows_.push_back(&window); }
-
-void TSdlBackend::RemoveWindow(TSdlWindow& window) {
-  std::erase(windows_, &window);
-  if (mainWindow_ == &window) mainWindow_ = nullptr;
-}
-
-TSdlWindow* TSdlBackend::WindowFor(Uint32 id) const {
-  for (TSdlWindow* window : windows_)
-    if (window->Id() == id) return window;
-  return nullptr;
+  return std::make_unique<TSdlWindow>(windows_, fonts_, params, TSdlWindow::gOuter);
 }
 
 std::string TSdlBackend::ExecutablePath() {
@@ -77,7 +59,8 @@ void TSdlBackend::Run(TBackendWindow& mainWindow) {
   mainWindow_ = static_cast<TSdlWindow*>(&mainWindow);
   quit_ = false;
   SDL_Event event;
-  while (!quit_ && mainWindow_ && SDL_WaitEvent(&event)) Dispatch(event);
+  // The main window may go while the loop runs; then so does the loop.
+  while (!quit_ && windows_.Contains(mainWindow_) && SDL_WaitEvent(&event)) Dispatch(event);
   mainWindow_ = nullptr;
 }
 
@@ -117,7 +100,7 @@ void TSdlBackend::Dispatch(const SDL_Event& event) {
   if (event.type == SDL_QUIT) {
     quit_ = true;
   } else if (event.type == SDL_WINDOWEVENT) {
-    TSdlWindow* window = WindowFor(event.window.windowID);
+    TSdlWindow* window = TSdlWindow::FromId(event.window.windowID);
     if (!window) return;
     if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
       if (window == mainWindow_) quit_ = true;
@@ -125,10 +108,10 @@ void TSdlBackend::Dispatch(const SDL_Event& event) {
       window->HandleWindowEvent(event.window);
     }
   } else if (IsInput(event)) {
-    TSdlWindow* window = WindowFor(InputWindowId(event));
+    TSdlWindow* window = TSdlWindow::FromId(InputWindowId(event));
     // Keys typed while no window has SDL's focus (no window manager) go to
     // the only window a person can be typing at.
-    if (!window && IsKey(event) && windows_.size() == 1) window = windows_.front();
+    if (!window && IsKey(event) && windows_.Windows().size() == 1) window = windows_.Windows().front();
     if (window) window->HandleInput(event);
   }
 }
@@ -136,7 +119,7 @@ void TSdlBackend::Dispatch(const SDL_Event& event) {
 void TSdlBackend::ShowErrorBox(TBackendWindow* owner, const std::string& title, const std::string& text) {
   auto* ownerWindow = static_cast<TSdlWindow*>(owner);
   if (ownerWindow) ownerWindow->CancelInput();
-  TSdlMessageBox box(*this, ownerWindow, title, text, FontFor(TFont{}));
+  TSdlMessageBox box(windows_, fonts_, ownerWindow, title, text);
   SDL_Event event;
   while (!box.Done() && SDL_WaitEvent(&event)) DispatchModal(event, box);
 }
@@ -146,7 +129,7 @@ void TSdlBackend::DispatchModal(const SDL_Event& event, TSdlMessageBox& box) {
     quit_ = true;
     box.Dismiss();
   } else if (event.type == SDL_WINDOWEVENT) {
-    TSdlWindow* window = WindowFor(event.window.windowID);
+    TSdlWindow* window = TSdlWindow::FromId(event.window.windowID);
     if (window == &box.Window() && event.window.event == SDL_WINDOWEVENT_CLOSE) {
       box.Dismiss();
     } else if (window && event.window.event != SDL_WINDOWEVENT_CLOSE) {

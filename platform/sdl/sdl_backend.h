@@ -4,14 +4,12 @@
 
 #include <SDL.h>
 
-#include <map>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/forms/backend.h"
-#include "platform/sdl/sdl_font.h"
+#include "platform/sdl/sdl_font_cache.h"
+#include "platform/sdl/sdl_window_list.h"
 
 class TSdlWindow;
 class TSdlMessageBox;
@@ -36,21 +34,13 @@ class TSdlBackend : public TBackend {
   void ShowErrorBox(TBackendWindow* owner, const std::string& title, const std::string& text) override;
   std::string ExecutablePath() override;
 
-  // One open face per name and height, shared by all controls.
-  const TSdlFont& FontFor(const TFont& font);
-
-  // For TSdlWindow.
-  void InsertWindow(TSdlWindow& window);
-  void RemoveWindow(TSdlWindow& window);
-
  private:
-  TSdlWindow* WindowFor(Uint32 id) const;
   void Dispatch(const SDL_Event& event);
   void DispatchModal(const SDL_Event& event, TSdlMessageBox& box);
 
   TSdlLibraries libraries_;  // first in, last out
-  std::map<std::pair<std::string, int>, std::unique_ptr<TSdlFont>> fonts_;
-  std::vector<TSdlWindow*> windows_;
+  TSdlFontCache fonts_;
+  TSdlWindowList windows_;
   TSdlWindow* mainWindow_ = nullptr;
   bool quit_ = false;
 };

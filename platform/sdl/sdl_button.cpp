@@ -2,7 +2,6 @@
 #include "platform/sdl/sdl_button.h"
 
 #include "platform/sdl/paint.h"
-#include "platform/sdl/sdl_window.h"
 #include "platform/sdl/system_colors.h"
 
 namespace {
@@ -11,14 +10,12 @@ TRect Inset(const TRect& rect, int by) { return {rect.Left + by, rect.Top + by, 
 
 }  // namespace
 
-TSdlButton::TSdlButton(TSdlWindow& window, const TButtonParams& params, const TSdlFont& font)
-    : window_(window), bounds_(params.Bounds), caption_(params.Caption), font_(font), onClick_(params.OnClick) {
-  window_.InsertButton(*this);
-}
+TSdlButton::TSdlButton(TSdlButtonHost& host, const TButtonParams& params, const TSdlFont& font)
+    : host_(host), bounds_(params.Bounds), caption_(params.Caption), font_(font), onClick_(params.OnClick) {}
 
-TSdlButton::~TSdlButton() { window_.RemoveButton(*this); }
+TSdlButton::~TSdlButton() { host_.ButtonGone(*this); }
 
-void TSdlButton::SetFocus() { window_.FocusButton(*this); }
+void TSdlButton::SetFocus() { host_.TakeFocus(*this); }
 
 bool TSdlButton::Contains(int x, int y) const {
   return x >= bounds_.Left && x < bounds_.Right && y >= bounds_.Top && y < bounds_.Bottom;
@@ -67,7 +64,7 @@ void TSdlButton::CancelPress() {
 void TSdlButton::SetPressed(bool pressed) {
   if (pressed == pressed_) return;
   pressed_ = pressed;
-  window_.RepaintButton(*this);
+  host_.Invalidate(bounds_);
 }
 
 void TSdlButton::Fire() {

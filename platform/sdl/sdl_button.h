@@ -12,11 +12,26 @@
 #include "platform/graphics/surface.h"
 #include "platform/sdl/sdl_font.h"
 
-class TSdlWindow;
+class TSdlButton;
+
+// What a button asks of the window it sits on, and nothing more.
+class TSdlButtonHost {
+ public:
+  // Draws again what lies in rect and puts it on screen at once: a press
+  // must show even while its click runs a long handler.
+  virtual void Invalidate(const TRect& rect) = 0;
+  // Makes the button the focused one, which answers the keyboard.
+  virtual void TakeFocus(TSdlButton& button) = 0;
+  // The button is being destroyed; the host forgets it.
+  virtual void ButtonGone(TSdlButton& button) = 0;
+
+ protected:
+  ~TSdlButtonHost() = default;
+};
 
 class TSdlButton : public TBackendButton {
  public:
-  TSdlButton(TSdlWindow& window, const TButtonParams& params, const TSdlFont& font);
+  TSdlButton(TSdlButtonHost& host, const TButtonParams& params, const TSdlFont& font);
   ~TSdlButton() override;
   TSdlButton(const TSdlButton&) = delete;
   TSdlButton& operator=(const TSdlButton&) = delete;
@@ -24,6 +39,7 @@ class TSdlButton : public TBackendButton {
   void SetFocus() override;
 
   const TRect& Bounds() const { return bounds_; }
+  const std::string& Caption() const { return caption_; }
   bool Pressed() const { return pressed_; }
   bool Contains(int x, int y) const;
 
@@ -42,7 +58,7 @@ class TSdlButton : public TBackendButton {
   void SetPressed(bool pressed);
   void Fire();
 
-  TSdlWindow& window_;
+  TSdlButtonHost& host_;
   TRect bounds_;
   std::string caption_;
   const TSdlFont& font_;

@@ -37,8 +37,9 @@ TSdlFont::TSdlFont(const TFont& font) {
   // internal leading, which SDL_ttf's size leaves out, so it is near enough.
   const int pixels = std::abs(font.Height) > 0 ? std::abs(font.Height) : 11;
   // SDL_ttf's point size at its 72 dpi is the em height in pixels.
-  if (!file.empty()) font_.reset(TTF_OpenFont(file.c_str(), pixels));
-  if (!font_) throw Exception("No font for \"" + font.Name + "\": " + TTF_GetError());
+  if (file.empty()) throw Exception("no font for \"" + font.Name + "\": fontconfig knows no font file");
+  font_.reset(TTF_OpenFont(file.c_str(), pixels));
+  if (!font_) throw Exception("no font for \"" + font.Name + "\": " + TTF_GetError());
   TTF_SetFontHinting(font_.get(), TTF_HINTING_NORMAL);
 }
 

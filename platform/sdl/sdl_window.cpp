@@ -5,13 +5,21 @@
 
 #include "platform/basics/exceptions.h"
 #include "platform/sdl/paint.h"
-#include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_button.h"
+#include "platform/sdl/sdl_font_cache.h"
+#include "platform/sdl/sdl_window_list.h"
 #include "platform/sdl/system_colors.h"
 #include "platform/sdl/window_placement.h"
 
-TSdlWindow::TSdlWindow(TSdlBackend& backend, const TWindowParams& params, TGeometry geometry)
-    : backend_(backend), background_(ColorToRgb(params.Color)), onSurfaceChanged_(params.OnSurfaceChanged) {
+namespace {
+
+// The SDL window's data under this name is the TSdlWindow that made it.
+constexpr const char* SelfDataName = "TSdlWindow";
+
+}  // namespace
+
+TSdlWindow::TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, const TWindowParams& params,
+                       TGeometry geometry)
+    : windows_(windows), fonts_(fonts), background_(ColorToRgb(params.Color)), onSurfaceChanged_(params.OnSurfaceChanged) {
   window_.reset(SDL_CreateWindow(params.Caption.c_str(), params.Left, params.Top, std::max(params.Width, 1),
                                  std::max(params.Height, 1),
                                  SDL_WINDOW_HIDDEN | (geometry == gOuter ? SDL_WINDOW_RESIZABLE : 0)));
@@ -26,13 +34,22 @@ TSdlWindow::TSdlWindow(TSdlBackend& backend, const TWindowParams& params, TGeome
     if (surface) SDL_SetWindowIcon(window_.get(), surface.get());
   }
   TakeSurface();
-  backend_.InsertWindow(*this);
+  SDL_SetWindowData(window_.get(), SelfDataName, this);
+  windows_.Insert(*this);
 }
 
-TSdlWindow::~TSdlWindow() { backend_.RemoveWindow(*this); }
+TSdlWindow* TSdlWindow::FromId(Uint32 id) {
+  SDL_Window* native = SDL_GetWindowFromID(id);
+  return native ? static_cast<TSdlWindow*>(SDL_GetWindowData(native, SelfDataName)) : nullptr;
+}
+
+TSdlWindow::~TSdlWindow() { windows_.Remove(*this); }
 
 std::unique_ptr<TBackendButton> TSdlWindow::AddButton(const TButtonParams& params) {
-  return std::make_unique<TSdlButton>(*this, params, backend_.FontFor(params.Font));
+  TSdlButtonHost& host = *this;
+  auto button = std::make_unique<TSdlButton>(host, params, fonts_.For(params.Font));
+  buttons_.push_back(button.get());
+  return button;
 }
 
 void TSdlWindow::Show() {
@@ -80,9 +97,12 @@ void TSdlWindow::Repaint() {
   Present(SurfaceRect(surface));
 }
 
-void TSdlWindow::RepaintButton(TSdlButton& button) {
-  button.Paint(ClientSurface(), &button == focused_);
-  Present(button.Bounds());
+void TSdlWindow::Invalidate(const TRect& rect) {
+  // Only the buttons are ours to draw again: what the canvas drew around them stays.
+  const TSurface surface = ClientSurface();
+  for (const TSdlButton* button : buttons_)
+    if (!IntersectRect(button->Bounds(), rect).IsEmpty()) button->Paint(surface, button == focused_);
+  Present(rect);
 }
 
 void TSdlWindow::HandleInput(const SDL_Event& event) {
@@ -133,16 +153,14 @@ void TSdlWindow::CancelInput() {
   for (TSdlButton* button : buttons_) button->CancelPress();
 }
 
-void TSdlWindow::InsertButton(TSdlButton& button) { buttons_.push_back(&button); }
-
-void TSdlWindow::RemoveButton(TSdlButton& button) {
+void TSdlWindow::ButtonGone(TSdlButton& button) {
   std::erase(buttons_, &button);
   if (focused_ == &button) focused_ = nullptr;
 }
 
-void TSdlWindow::FocusButton(TSdlButton& button) {
+void TSdlWindow::TakeFocus(TSdlButton& button) {
   TSdlButton* before = focused_;
   focused_ = &button;
-  if (before && before != &button) RepaintButton(*before);
-  RepaintButton(button);
+  if (before && before != &button) Invalidate(before->Bounds());
+  Invalidate(button.Bounds());
 }

@@ -8,17 +8,19 @@
 #include <vector>
 
 #include "platform/forms/backend.h"
+#include "platform/sdl/sdl_button.h"
 #include "platform/sdl/sdl_handles.h"
 
-class TSdlBackend;
-class TSdlButton;
+class TSdlFontCache;
+class TSdlWindowList;
 
-class TSdlWindow : public TBackendWindow {
+class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
  public:
   enum TGeometry { gOuter, gClient };
   // Made hidden; geometry gOuter places the frame as the platform would,
-  // gClient takes Left/Top/Width/Height as the client area.
-  TSdlWindow(TSdlBackend& backend, const TWindowParams& params, TGeometry geometry);
+  // gClient takes Left/Top/Width/Height as the client area. The window is in
+  // windows for as long as it lives, and its buttons take their faces from fonts.
+  TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, const TWindowParams& params, TGeometry geometry);
   ~TSdlWindow() override;
   TSdlWindow(const TSdlWindow&) = delete;
   TSdlWindow& operator=(const TSdlWindow&) = delete;
@@ -30,6 +32,8 @@ class TSdlWindow : public TBackendWindow {
 
   SDL_Window* Native() const { return window_.get(); }
   Uint32 Id() const { return SDL_GetWindowID(window_.get()); }
+  // The window of ours that SDL knows by this id, or null.
+  static TSdlWindow* FromId(Uint32 id);
   // Extra painting after background and buttons (the message box's icon and text).
   void SetPainter(std::function<void(const TSurface&)> painter) { painter_ = std::move(painter); }
 
@@ -42,16 +46,17 @@ class TSdlWindow : public TBackendWindow {
   // Drops any press under way, as input goes elsewhere.
   void CancelInput();
 
-  // For TSdlButton.
-  void InsertButton(TSdlButton& button);
-  void RemoveButton(TSdlButton& button);
-  void FocusButton(TSdlButton& button);
-  void RepaintButton(TSdlButton& button);
+  // The buttons, in the order they were added.
+  const std::vector<TSdlButton*>& Buttons() const { return buttons_; }
 
  private:
+  void Invalidate(const TRect& rect) override;
+  void TakeFocus(TSdlButton& button) override;
+  void ButtonGone(TSdlButton& button) override;
   void TakeSurface();
 
-  TSdlBackend& backend_;
+  TSdlWindowList& windows_;
+  TSdlFontCache& fonts_;
   TSdlWindowHandle window_;
   std::uint32_t background_;
   std::function<void(const TSurface&)> onSurfaceChanged_;

@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "platform/forms/backend.h"
+#include "platform/win32/deferred_error.h"
 #include "platform/win32/text.h"
 #include "platform/win32/window.h"
+
+// user32 has it since Windows XP; the SDK headers we build with do not declare it.
+extern "C" __declspec(dllimport) void WINAPI DisableProcessWindowsGhosting();
 
 namespace {
 
@@ -18,16 +22,36 @@ void Dispatch(MSG& message) {
   DispatchMessageW(&message);
 }
 
+// Hands over what a window procedure raised while handling message, now that
+// the native code that called it is no longer on the stack.
+void DispatchAndThrow(MSG& message) {
+  Dispatch(message);
+  ThrowDeferredError();
+}
+
 class TWin32Backend : public TBackend {
  public:
+  TWin32Backend() {
+    // A dance handles no messages for seconds on end; after five, Windows would
+    // hide the window behind a frozen "not responding" copy at the first click,
+    // and the frames drawn meanwhile would never be seen. Peeking at messages
+    // mid-dance is no remedy: it runs the window procedure for sent messages.
+    DisableProcessWindowsGhosting();
+  }
+
   std::unique_ptr<TBackendWindow> OpenWindow(const TWindowParams& params) override {
     return std::make_unique<TWin32Window>(params);
   }
 
   void Run(TBackendWindow& mainWindow) override {
-    const auto& window = static_cast<const TWin32Window&>(mainWindow);
+    auto& window = static_cast<TWin32Window&>(mainWindow);
+    if (window.Closed()) return;
+    // GetMessage handles sent messages inside itself and returns only for
+    // posted ones, so a close sent by another program must end in a posted WM_QUIT.
+    window.QuitWhenDestroyed();
     MSG message{};
-    while (!window.Closed() && GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
+    // Raised during a sent message, an error waits for the wake-up it posted.
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchAndThrow(message);
   }
 
   void ProcessEvents() override {
@@ -38,8 +62,9 @@ class TWin32Backend : public TBackend {
         PostQuitMessage(static_cast<int>(message.wParam));
         return;
       }
-      Dispatch(message);
+      DispatchAndThrow(message);
     }
+    ThrowDeferredError();  // raised during a message sent to us while peeking
   }
 
   void ShowErrorBox(TBackendWindow* owner, const std::string& title, const std::string& text) override {

@@ -3,7 +3,6 @@
 
 #include "platform/basics/exceptions.h"
 #include "platform/win32/text.h"
-#include "platform/win32/window.h"
 
 namespace {
 
@@ -23,23 +22,22 @@ TFontHandle MakeFont(const TFont& font) {
 
 }  // namespace
 
-TWin32Button::TWin32Button(TWin32Window& parent, int id, const TButtonParams& params)
-    : parent_(parent), id_(id), onClick_(params.OnClick), font_(MakeFont(params.Font)) {
+TWin32Button::TWin32Button(TWin32ButtonHost& host, HWND parent, int id, const TButtonParams& params)
+    : host_(host), id_(id), onClick_(params.OnClick), font_(MakeFont(params.Font)) {
   const TRect& b = params.Bounds;
   const std::wstring caption = Utf8ToUtf16(params.Caption);
   // The id doubles as the menu slot of a child window, hence the cast.
   window_.reset(CreateWindowExW(0, L"BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                                b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top, parent.Handle(),
+                                b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top, parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                 nullptr));
   if (!window_) throw Exception("CreateWindowExW(BUTTON) failed");
   if (font_) SendMessageW(window_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-  parent_.AddControl(id_, *this);
 }
 
-TWin32Button::~TWin32Button() { parent_.RemoveControl(id_, *this); }
+TWin32Button::~TWin32Button() { host_.ButtonGone(*this); }
 
-void TWin32Button::SetFocus() { parent_.SetFocusControl(window_.get()); }
+void TWin32Button::SetFocus() { host_.TakeFocus(window_.get()); }
 
 void TWin32Button::Click() const {
   if (onClick_) onClick_();

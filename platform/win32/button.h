@@ -9,11 +9,24 @@
 #include "platform/forms/backend.h"
 #include "platform/win32/handles.h"
 
-class TWin32Window;
+class TWin32Button;
+
+// What a button asks of the window it sits on, and nothing more.
+class TWin32ButtonHost {
+ public:
+  // Makes control the child that takes the focus whenever the window gets it.
+  virtual void TakeFocus(HWND control) = 0;
+  // The button is being destroyed; the host forgets it.
+  virtual void ButtonGone(const TWin32Button& button) = 0;
+
+ protected:
+  ~TWin32ButtonHost() = default;
+};
 
 class TWin32Button : public TBackendButton {
  public:
-  TWin32Button(TWin32Window& parent, int id, const TButtonParams& params);
+  // A child of parent whose WM_COMMAND carries id.
+  TWin32Button(TWin32ButtonHost& host, HWND parent, int id, const TButtonParams& params);
   ~TWin32Button() override;
   TWin32Button(const TWin32Button&) = delete;
   TWin32Button& operator=(const TWin32Button&) = delete;
@@ -21,9 +34,10 @@ class TWin32Button : public TBackendButton {
   void SetFocus() override;
   void Click() const;
   HWND Handle() const { return window_.get(); }
+  int Id() const { return id_; }
 
  private:
-  TWin32Window& parent_;
+  TWin32ButtonHost& host_;
   int id_;
   std::function<void()> onClick_;
   TFontHandle font_;  // declared before the window: it must outlive the control using it

@@ -1,8 +1,8 @@
-// A window icon made from one of the library's pictures.
+// The program's icon as Windows programs carry it: the MAINICON resource of the .exe.
 #pragma once
 
-#include "platform/graphics/bitmap.h"
 #include "platform/win32/handles.h"
 
-// Opaque, at the picture's size; null when the picture is empty or the system refuses.
-TIconHandle MakeIcon(const TBitmap& picture);
+// The image of the MAINICON group nearest to size x size pixels; null when the
+// running program has no such resource (a test program, say).
+TIconHandle LoadProgramIcon(int size);

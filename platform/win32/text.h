@@ -1,7 +1,5 @@
-// Conversions between the library's UTF-8 strings and the UTF-16 of the W functions.
+// The backend's UTF-8/UTF-16 conversions: those of the files layer, shared by
+// every Windows file.
 #pragma once
 
-#include <string>
-
-std::wstring Utf8ToUtf16(const std::string& text);
-std::string Utf16ToUtf8(const std::wstring& text);
+#include "platform/files/utf16.h"

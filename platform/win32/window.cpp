@@ -3,7 +3,7 @@
 #include "platform/win32/window.h"
 
 #include "platform/basics/exceptions.h"
-#include "platform/win32/button.h"
+#include "platform/win32/deferred_error.h"
 #include "platform/win32/icon.h"
 #include "platform/win32/system_colors.h"
 #include "platform/win32/text.h"
@@ -42,11 +42,12 @@ TWin32Window::TWin32Window(const TWindowParams& params)
   if (!window) throw Exception("CreateWindowExW failed");
   window_.reset(window);
   FitSurface();
-  if (params.Icon) icon_ = MakeIcon(*params.Icon);
-  if (icon_) {
-    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.get()));
-    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.get()));
-  }
+  // The program's own icon, as drawn for each size; params.Icon is for systems
+  // whose windows carry their icon as pixels.
+  smallIcon_ = LoadProgramIcon(16);
+  bigIcon_ = LoadProgramIcon(32);
+  if (smallIcon_) SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+  if (bigIcon_) SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
 }
 
 TWin32Window::~TWin32Window() {
@@ -56,17 +57,18 @@ TWin32Window::~TWin32Window() {
 }
 
 std::unique_ptr<TBackendButton> TWin32Window::AddButton(const TButtonParams& params) {
-  return std::make_unique<TWin32Button>(*this, nextControlId_++, params);
+  TWin32ButtonHost& host = *this;
+  auto button = std::make_unique<TWin32Button>(host, window_.get(), nextControlId_++, params);
+  controls_[button->Id()] = button.get();
+  return button;
 }
 
-void TWin32Window::AddControl(int id, TWin32Button& button) { controls_[id] = &button; }
-
-void TWin32Window::RemoveControl(int id, const TWin32Button& button) {
-  if (controls_[id] == &button) controls_.erase(id);
+void TWin32Window::ButtonGone(const TWin32Button& button) {
+  controls_.erase(button.Id());
   if (focusControl_ == button.Handle()) focusControl_ = nullptr;
 }
 
-void TWin32Window::SetFocusControl(HWND control) {
+void TWin32Window::TakeFocus(HWND control) {
   focusControl_ = control;
   SetFocus(control);
 }
@@ -94,6 +96,8 @@ void TWin32Window::FitSurface() {
   GetClientRect(window_.get(), &client);
   const TSurface& current = ClientSurface();
   if (dib_ && current.Width == client.right && current.Height == client.bottom) return;
+  // If no surface can be made (no memory), the window goes on with the one it
+  // has, and the next resize tries again.
   dib_ = std::make_unique<TDibSurface>(client.right, client.bottom);
   dib_->Fill(ToRect(client), background_);
   if (onSurfaceChanged_) onSurfaceChanged_(dib_->Surface());
@@ -119,7 +123,14 @@ LRESULT CALLBACK TWin32Window::WindowProc(HWND window, UINT message, WPARAM wPar
   auto* self = reinterpret_cast<TWin32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   // Messages sent during CreateWindowExW come before window_ is set; the constructor catches up.
   if (!self || self->window_.get() != window) return DefWindowProcW(window, message, wParam, lParam);
-  return self->HandleMessage(message, wParam, lParam);
+  // An exception must not unwind through user32, which called us: on 64-bit
+  // Windows it is swallowed there or ends the process. The loop throws it on.
+  try {
+    return self->HandleMessage(message, wParam, lParam);
+  } catch (...) {
+    DeferError(std::current_exception());
+    return 0;
+  }
 }
 
 LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -142,6 +153,9 @@ LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         if (control != controls_.end()) control->second->Click();
         return 0;
       }
+      break;
+    case WM_DESTROY:
+      if (quitWhenDestroyed_) PostQuitMessage(0);
       break;
     case WM_NCDESTROY:
       closed_ = true;

@@ -10,12 +10,11 @@
 #include <memory>
 
 #include "platform/forms/backend.h"
+#include "platform/win32/button.h"
 #include "platform/win32/dib_surface.h"
 #include "platform/win32/handles.h"
 
-class TWin32Button;
-
-class TWin32Window : public TBackendWindow {
+class TWin32Window : public TBackendWindow, private TWin32ButtonHost {
  public:
   explicit TWin32Window(const TWindowParams& params);
   ~TWin32Window() override;
@@ -30,13 +29,12 @@ class TWin32Window : public TBackendWindow {
   HWND Handle() const { return window_.get(); }
   // True once the user (or anyone) has destroyed the native window.
   bool Closed() const { return closed_; }
+  // From now on, the window's destruction posts WM_QUIT to its thread.
+  void QuitWhenDestroyed() { quitWhenDestroyed_ = true; }
 
  private:
-  friend class TWin32Button;
-  void AddControl(int id, TWin32Button& button);
-  void RemoveControl(int id, const TWin32Button& button);
-  // The child that takes the focus whenever this window gets it.
-  void SetFocusControl(HWND control);
+  void TakeFocus(HWND control) override;
+  void ButtonGone(const TWin32Button& button) override;
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -50,6 +48,8 @@ class TWin32Window : public TBackendWindow {
   int nextControlId_ = IDOK;  // the first button answers Enter even without a focus
   HWND focusControl_ = nullptr;
   bool closed_ = false;
-  TIconHandle icon_;
+  bool quitWhenDestroyed_ = false;
+  TIconHandle smallIcon_;
+  TIconHandle bigIcon_;
   TWindowHandle window_;  // last: destroyed first, while the rest still answers its messages
 };

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # End to end, as a person would: the real danse.exe under Wine on an X display
 # with no window manager: window, button, error box, Return, a dance, close.
-#   win32_e2e.sh DANSE.EXE WIN32-PROBE.EXE PICTURE OUT-DIR
+#   win32_e2e.sh DANSE.EXE WIN32-PROBE.EXE PICTURE OUT-DIR [ICON.ICO]
+# With ICON.ICO (the one built into danse.exe), the window's icons are checked against it.
 # Runs in the Wine prefix and on the display of the caller (scripts/test.sh's
 # Windows stage: WINEPREFIX from scripts/wine-env.sh, DISPLAY from scripts/xvfb.sh).
 set -euo pipefail
-danse=$(realpath "$1") probe=$(realpath "$2") picture=$(realpath "$3") out=$(realpath -m "$4")
+danse=$(realpath "$1") probe=$(realpath "$2") picture=$(realpath "$3") out=$(realpath -m "$4") ico=${5:-}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$(dirname "$0")/screen.sh"
 [ -n "${WINEPREFIX:-}" ] && [ -n "${DISPLAY:-}" ] || fail "needs WINEPREFIX and DISPLAY (run scripts/test.sh)"
@@ -43,6 +44,31 @@ button=$(grep '^child Button ' <<<"$facts") || fail "no native button"
   fail "button: $button"
 bstyle=${BASH_REMATCH[1]}
 (( (bstyle & 0xF) == 1 && (bstyle & 0x00010000) )) || fail "button style $bstyle: not BS_DEFPUSHBUTTON with WS_TABSTOP"
+
+if [ -n "$ico" ]; then
+  step "the window's icons: the 16 and the 32 of the program's MAINICON, as drawn for each size"
+  # What Wine hands the X server (_NET_WM_ICON), since user32 keeps icon handles per process.
+  xprop -id "$window" -notype 32c _NET_WM_ICON >"$out/net_wm_icon.txt"
+  /usr/bin/python3 - "$ico" "$out/net_wm_icon.txt" <<'PY' || fail "the window's icons are not the program's"
+import sys
+from PIL import Image
+
+values = [int(v) for v in open(sys.argv[2]).read().split("=", 1)[1].replace(",", " ").split()]
+shown = {}
+while values:
+    width, height = values[0], values[1]
+    pixels = values[2:2 + width * height]
+    shown[width] = [((p >> 16) & 255, (p >> 8) & 255, p & 255) for p in pixels]
+    values = values[2 + width * height:]
+icons = Image.open(sys.argv[1])
+for size in (16, 32):
+    drawn = list(icons.ico.getimage((size, size)).convert("RGB").getdata())
+    same = shown.get(size) == drawn
+    print(f"   {size} x {size}: {'the drawn one' if same else 'NOT the drawn one'}")
+    if not same:
+        sys.exit(1)
+PY
+fi
 
 step "the window: white background, the button drawn at (16,8)"
 wait_for 5 screen_pixel_is start $((cx + 16)) $((cy + 8)) ! FFFFFF || fail "button not drawn"

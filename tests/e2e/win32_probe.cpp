@@ -2,6 +2,8 @@
 // end-to-end test to check beside its screenshots. Run in the same Wine prefix.
 //   win32-probe window TITLE   outer and client rectangles, the button, the focus
 //   win32-probe box TITLE      a message box: owner, text, icon, buttons
+//   win32-probe boxes          the title of every visible message box, one a line
+//   win32-probe close TITLE    sends the window WM_CLOSE, as a task manager does
 // Prints "key value" lines in UTF-8; exits 1 when no such visible window exists.
 #include <windows.h>
 
@@ -98,11 +100,31 @@ int ProbeBox(HWND box) {
   return 0;
 }
 
+// Titles come out as UTF-8 bytes, so the caller compares them whatever Wine's code pages are.
+int ProbeBoxTitles() {
+  int found = 0;
+  for (HWND box = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); box;
+       box = FindWindowExW(nullptr, box, L"#32770", nullptr)) {
+    if (!IsWindowVisible(box)) continue;
+    std::printf("%s\n", Text(box).c_str());
+    ++found;
+  }
+  return found ? 0 : 1;
+}
+
+int SendClose(HWND window) {
+  // Sent, not posted: the receiver handles it inside its GetMessage, which
+  // returns to its loop only for posted messages.
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "boxes") return ProbeBoxTitles();
   if (argc != 3) {
-    std::fprintf(stderr, "usage: win32-probe window|box TITLE\n");
+    std::fprintf(stderr, "usage: win32-probe window|box|close TITLE, or win32-probe boxes\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -110,5 +132,6 @@ int main(int argc, char** argv) {
   // Message boxes are dialogs (class #32770); the main window is any other class.
   const HWND found = FindWindowW(what == "box" ? L"#32770" : nullptr, title.c_str());
   if (!found || !IsWindowVisible(found)) return 1;
+  if (what == "close") return SendClose(found);
   return what == "box" ? ProbeBox(found) : ProbeWindow(found);
 }

@@ -1,5 +1,6 @@
-// The BMP reader's edge: headers, then uncompressed rows or run-length data,
-// with the reader's failure kinds mapped onto the platform's exceptions.
+// The BMP reader's one path: headers, a check of the sizes against the file,
+// then uncompressed rows or run-length data as they are read, with the
+// reader's failure kinds mapped onto the platform's exceptions.
 #include "platform/graphics/bmp/bmp_decoder.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 #include "platform/graphics/bmp/bmp_header.h"
 #include "platform/graphics/bmp/bmp_rle.h"
 #include "platform/graphics/bmp/bmp_rows.h"
-#include "platform/graphics/bmp/row_feed.h"
+#include "platform/graphics/bmp/byte_feed.h"
 
 namespace {
 
@@ -18,11 +19,11 @@ namespace {
 std::unique_ptr<std::uint32_t[]> Allocate(const TBmpHeader& header, const TBmpLimits& limits) {
   const std::uint64_t count = static_cast<std::uint64_t>(header.Width) * static_cast<std::uint64_t>(header.Height);
   if (count > limits.MaxPixels || count > SIZE_MAX / sizeof(std::uint32_t)) Fail(TBmpFailureKind::TooLarge);
-  try {
-    return std::make_unique_for_overwrite<std::uint32_t[]>(count);
-  } catch (const std::bad_alloc&) {
-    Fail(TBmpFailureKind::TooLarge);
-  }
+  return std::make_unique_for_overwrite<std::uint32_t[]>(count);
+}
+
+bool HasRows(const TBmpHeader& header) {
+  return header.Coding == TBmpCoding::Rgb || header.Coding == TBmpCoding::BitFields;
 }
 
 // Sizes in 64 bits: width and height are at most 2^24 and a pixel at most
@@ -30,9 +31,24 @@ std::unique_ptr<std::uint32_t[]> Allocate(const TBmpHeader& header, const TBmpLi
 std::uint64_t RowBytes(const TBmpHeader& header) { return TBmpRowConverter::RowBytes(header.Width, header.BitCount); }
 std::uint64_t Stride(const TBmpHeader& header) { return (RowBytes(header) + 3) / 4 * 4; }
 
-// Converts the rows in file order; rowAt(i, bytes) gives row i's bytes.
-template <class TRowAt>
-void DecodeRows(const TBmpHeader& header, std::uint32_t* pixels, TRowAt&& rowAt) {
+// The rule of DecodeBmp's header comment, proven before anything is
+// allocated, so that a small file cannot make the reader take much memory.
+void CheckSizes(std::uint64_t fileSize, const TBmpHeader& header) {
+  std::uint64_t held = fileSize;  // the bytes counted as there
+  if (HasRows(header)) {
+    const std::uint64_t rowsEnd = header.PixelOffset + Stride(header) * static_cast<std::uint64_t>(header.Height);
+    const std::uint64_t lastPadding = Stride(header) - RowBytes(header);
+    if (fileSize + lastPadding >= rowsEnd) held = std::max(fileSize, rowsEnd);
+    if (rowsEnd > held) Fail(TBmpFailureKind::CutShort);
+    if (header.PixelOffset + std::uint64_t{header.ImageSize} > held) Fail(TBmpFailureKind::CutShort);
+  } else if (header.PixelOffset > held) {
+    Fail(TBmpFailureKind::CutShort);
+  }
+  if (header.FileSize > held) Fail(TBmpFailureKind::CutShort);
+}
+
+// Converts the rows in file order as they are read.
+void DecodeRows(TByteFeed& feed, const TBmpHeader& header, std::uint32_t* pixels) {
   const std::uint64_t height = static_cast<std::uint64_t>(header.Height);
   const std::size_t width = static_cast<std::size_t>(header.Width);
   const TBmpRowConverter converter(header);
@@ -40,72 +56,34 @@ void DecodeRows(const TBmpHeader& header, std::uint32_t* pixels, TRowAt&& rowAt)
     const std::uint64_t target = header.TopDown ? row : height - 1 - row;
     // The last row may lack its padding.
     const std::uint64_t bytes = row + 1 == height ? RowBytes(header) : Stride(header);
-    converter.Convert(rowAt(row, static_cast<std::size_t>(bytes)), pixels + target * width);
+    converter.Convert(feed.Take(static_cast<std::size_t>(bytes)), pixels + target * width);
   }
 }
 
-// Proves, before anything is allocated, that a file of fileSize bytes holds
-// every row (the last one may lack its padding), and that the size it states is sane.
-void CheckRowsPresent(std::uint64_t fileSize, const TBmpHeader& header) {
-  const std::uint64_t needed = Stride(header) * static_cast<std::uint64_t>(header.Height - 1) + RowBytes(header);
-  const std::uint64_t present = fileSize > header.PixelOffset ? fileSize - header.PixelOffset : 0;
-  if (needed > present) Fail(TBmpFailureKind::CutShort);
-  if (header.ImageSize > present) Fail(TBmpFailureKind::Malformed);
-}
-
-bool HasRows(const TBmpHeader& header) {
-  return header.Coding == TBmpCoding::Rgb || header.Coding == TBmpCoding::BitFields;
-}
-
-TBmpPicture Decode(std::span<const std::uint8_t> file, const TBmpLimits& limits) {
-  const TBmpHeader header = ReadBmpHeader(file);
-  TBmpPicture picture;
-  if (HasRows(header)) {
-    CheckRowsPresent(file.size(), header);
-    picture.Pixels = Allocate(header, limits);
-    const std::uint8_t* data = file.data() + header.PixelOffset;
-    const std::uint64_t stride = Stride(header);
-    DecodeRows(header, picture.Pixels.get(), [&](std::uint64_t row, std::size_t) { return data + row * stride; });
-  } else {
-    if (header.PixelOffset > file.size()) Fail(TBmpFailureKind::CutShort);
-    picture.Pixels = Allocate(header, limits);
-    DecodeBmpRle(file.subspan(header.PixelOffset), header, picture.Pixels.get());
-  }
-  picture.Width = header.Width;
-  picture.Height = header.Height;
-  return picture;
-}
-
-// Bytes read first: enough for every header and colour table, so a small
-// file is read in one go and a large one shows what it holds before its rows.
-constexpr std::size_t HeadBytes = 64 * 1024;
-// Rows longer than this are rare enough to decode from the whole file.
-constexpr std::uint64_t MaxStreamedRow = std::uint64_t{1} << 20;
-
-TBmpPicture DecodeStream(TByteSource& source, const TBmpLimits& limits) {
-  auto head = std::make_unique_for_overwrite<std::uint8_t[]>(HeadBytes);
-  const std::span<const std::uint8_t> start(head.get(), source.Read(head.get(), HeadBytes));
-  if (start.size() < HeadBytes) return start.empty() ? TBmpPicture{} : Decode(start, limits);
-
-  const std::uint64_t fileSize = std::max<std::uint64_t>(source.Size(), start.size());
-  const TBmpHeader header = ReadBmpHeader(start, fileSize);
-  if (!HasRows(header) || Stride(header) > MaxStreamedRow) return Decode(ReadToEnd(source, start).Bytes(), limits);
-
-  CheckRowsPresent(fileSize, header);
+TBmpPicture Decode(TByteSource& source, const TBmpLimits& limits) {
+  TByteFeed feed(source);
+  const std::span<const std::uint8_t> head = feed.Peek(TByteFeed::MinBuffer);
+  if (head.empty()) return {};
+  const TBmpHeader header = ReadBmpHeader(head);
+  CheckSizes(feed.KnownSize(), header);
   TBmpPicture picture;
   picture.Pixels = Allocate(header, limits);
-  TRowFeed feed(source, start, header.PixelOffset, static_cast<std::size_t>(Stride(header)));
-  DecodeRows(header, picture.Pixels.get(), [&](std::uint64_t, std::size_t bytes) { return feed.Next(bytes); });
+  feed.SkipTo(header.PixelOffset);
+  if (HasRows(header)) {
+    DecodeRows(feed, header, picture.Pixels.get());
+  } else {
+    DecodeBmpRle(feed, header, picture.Pixels.get());
+  }
   picture.Width = header.Width;
   picture.Height = header.Height;
   return picture;
 }
 
-// Runs a decoding, turning the reader's failures into the platform's exceptions.
-template <class TDecoding>
-TBmpPicture Translated(TDecoding&& decoding) {
+}  // namespace
+
+TBmpPicture DecodeBmp(TByteSource& source, const TBmpLimits& limits) {
   try {
-    return decoding();
+    return Decode(source, limits);
   } catch (const TBmpFailure& failure) {
     switch (failure.Kind) {
       case TBmpFailureKind::CutShort: throw EReadError();
@@ -114,16 +92,7 @@ TBmpPicture Translated(TDecoding&& decoding) {
       case TBmpFailureKind::Unsupported: break;
     }
     throw EInvalidGraphic();
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
   }
-}
-
-}  // namespace
-
-TBmpPicture DecodeBmp(std::span<const std::uint8_t> file, const TBmpLimits& limits) {
-  if (file.empty()) return {};
-  return Translated([&] { return Decode(file, limits); });
-}
-
-TBmpPicture DecodeBmpStream(TByteSource& source, const TBmpLimits& limits) {
-  return Translated([&] { return DecodeStream(source, limits); });
 }

@@ -1,12 +1,13 @@
-// DecodeBmp: the BMP reader's entry point, from the bytes of a whole file to
-// 32-bit pixels, raising the platform's exceptions.
+// DecodeBmp: the BMP reader's entry point, from a whole file's bytes, read
+// front to back from a byte source, to 32-bit pixels, raising the platform's
+// exceptions.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <span>
 
-#include "platform/graphics/bmp/byte_source.h"
+#include "platform/files/byte_source.h"
 
 struct TBmpPicture {
   int Width = 0;
@@ -21,13 +22,26 @@ struct TBmpLimits {
   std::uint64_t MaxPixels = std::uint64_t{1} << 30;
 };
 
-// Decodes a whole BMP file. No bytes give an empty picture. Raises EReadError
-// for data cut short, EInvalidGraphic for data that is no usable bitmap or a
-// kind not decoded (embedded JPEG or PNG, Huffman, 64 bits), EOutOfMemory for
-// a picture too large (a side above 2^24, more than limits.MaxPixels pixels,
-// or more than memory allows).
-TBmpPicture DecodeBmp(std::span<const std::uint8_t> file, const TBmpLimits& limits = {});
+// Decodes a whole BMP file, reading it once through a buffer of at most a
+// row or a megabyte, whichever is larger: rows and runs are decoded as they
+// arrive. No bytes give an empty picture.
+//
+// Raises EReadError for data cut short, EInvalidGraphic for data that is no
+// usable bitmap or a kind not decoded (embedded JPEG or PNG, Huffman, 64
+// bits), EOutOfMemory for a picture too large (a side above 2^24, more than
+// limits.MaxPixels pixels) or for any allocation that fails.
+//
+// The bytes a file must hold: the last row of an uncompressed file may lack
+// its padding to 4 bytes, and counts as whole. Beyond that allowance every
+// size the file gives must fit in it, or the file was cut short (EReadError):
+// the rows its header lays out, the pixel offset, and the sizes it states
+// (bfSize; biSizeImage where it counts uncompressed rows, not the coded size
+// of runs, which mark their own end). Stated sizes smaller than the file are
+// no claim: writers leave them 0 and OS/2 files often state less.
+TBmpPicture DecodeBmp(TByteSource& source, const TBmpLimits& limits = {});
 
-// The same, reading the file front to back from source: uncompressed rows are
-// converted as they arrive, so a large file is never held whole in memory.
-TBmpPicture DecodeBmpStream(TByteSource& source, const TBmpLimits& limits = {});
+// The same over bytes in memory.
+inline TBmpPicture DecodeBmp(std::span<const std::uint8_t> file, const TBmpLimits& limits = {}) {
+  TSpanSource source(file);
+  return DecodeBmp(source, limits);
+}

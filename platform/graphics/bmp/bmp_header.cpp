@@ -175,19 +175,17 @@ void ReadPalette(TByteCursor& file, const TRawHeader& raw, TBmpHeader& header) {
 
 }  // namespace
 
-TBmpHeader ReadBmpHeader(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
+TBmpHeader ReadBmpHeader(std::span<const std::uint8_t> head) {
   TByteCursor file(head);
   const auto fileHeader = file.Take(14);
   if (fileHeader[0] != 'B' || fileHeader[1] != 'M') Fail(TBmpFailureKind::Malformed);
   TByteCursor fields(fileHeader.subspan(2));
-  const std::uint32_t statedSize = fields.U32();
+  TBmpHeader header;
+  header.FileSize = fields.U32();
   fields.Skip(4);  // reserved, or an OS/2 hotspot
   const std::uint32_t pixelOffset = fields.U32();
-  // A size smaller than the file is a known OS/2 habit; a larger one means the file was cut.
-  if (statedSize > fileSize) Fail(TBmpFailureKind::CutShort);
 
   const TRawHeader raw = ReadRawHeader(file);
-  TBmpHeader header;
   header.Coding = CodingOf(raw);
   if (raw.Planes != 1) Fail(TBmpFailureKind::Malformed);
   if (raw.BitCount == 64 && header.Coding == TBmpCoding::Rgb) Fail(TBmpFailureKind::Unsupported);

@@ -26,12 +26,12 @@ struct TBmpHeader {
   // so a bad index shows black instead of reading outside the table.
   std::array<std::uint32_t, 256> Palette{};
   std::size_t PixelOffset = 0;
-  std::uint32_t ImageSize = 0;  // biSizeImage as written, 0 when absent
+  // The sizes as written, 0 when absent; the decoder checks them against the file.
+  std::uint32_t FileSize = 0;   // bfSize
+  std::uint32_t ImageSize = 0;  // biSizeImage
 };
 
-// Reads and checks the headers, masks and colour table of a non-empty file.
-// Fails with CutShort, Malformed, Unsupported or TooLarge (dimensions above
-// MaxBmpDimension). head is the file's start, fileSize the whole file's size
-// (head.size() when head is the whole file).
-TBmpHeader ReadBmpHeader(std::span<const std::uint8_t> head, std::uint64_t fileSize);
-inline TBmpHeader ReadBmpHeader(std::span<const std::uint8_t> file) { return ReadBmpHeader(file, file.size()); }
+// Reads and checks the headers, masks and colour table at the start of a
+// non-empty file. Fails with CutShort (head ends first), Malformed, Unsupported
+// or TooLarge (dimensions above MaxBmpDimension).
+TBmpHeader ReadBmpHeader(std::span<const std::uint8_t> head);

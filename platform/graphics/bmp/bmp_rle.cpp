@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/graphics/bmp/byte_cursor.h"
+#include "platform/graphics/bmp/bmp_failure.h"
 
 namespace {
 
@@ -15,16 +15,16 @@ constexpr std::uint32_t Black = 0;
 template <TBmpCoding Coding>
 class TRleDecoder {
  public:
-  TRleDecoder(std::span<const std::uint8_t> stream, const TBmpHeader& header, std::uint32_t* pixels)
+  TRleDecoder(TByteFeed& stream, const TBmpHeader& header, std::uint32_t* pixels)
       : data_(stream), header_(header), pixels_(pixels) {}
 
   void Run() {
     while (y_ < header_.Height) {
-      if (data_.Remaining() < 2) {
+      if (!data_.Has(2)) {
         if (y_ == header_.Height - 1 && x_ == header_.Width) return;  // last row full, mark left out
         Fail(TBmpFailureKind::CutShort);
       }
-      const auto command = data_.Take(2);  // a count and a value, or 0 and an escape code
+      const std::uint8_t* command = data_.Take(2);  // a count and a value, or 0 and an escape code
       if (command[0] > 0) {
         EncodedRun(command[0], command[1]);
         continue;
@@ -55,7 +55,7 @@ class TRleDecoder {
   void EncodedRun(int count, std::uint8_t value) {
     const auto& palette = header_.Palette;
     if constexpr (Coding == TBmpCoding::Rle24) {
-      const auto rest = data_.Take(2);  // value is the blue byte
+      const std::uint8_t* rest = data_.Take(2);  // value is the blue byte
       const std::uint8_t bgr[3] = {value, rest[0], rest[1]};
       std::fill_n(Claim(count), count, Colour(bgr));
     } else if constexpr (Coding == TBmpCoding::Rle8) {
@@ -72,7 +72,7 @@ class TRleDecoder {
     std::size_t bytes = static_cast<std::size_t>(count);
     if constexpr (Coding == TBmpCoding::Rle4) bytes = (bytes + 1) / 2;
     if constexpr (Coding == TBmpCoding::Rle24) bytes *= 3;
-    const std::uint8_t* source = data_.Take(bytes).data();
+    const std::uint8_t* source = data_.Take(bytes);
     std::uint32_t* at = Claim(count);
     if constexpr (Coding == TBmpCoding::Rle8) {
       for (int i = 0; i < count; ++i) at[i] = palette[source[i]];
@@ -82,12 +82,13 @@ class TRleDecoder {
       for (int i = 0; i < count; ++i) at[i] = Colour(source + 3 * i);
     }
     // Runs are padded to a 16-bit boundary; a missing pad at the very end is harmless.
-    if (bytes % 2 != 0 && data_.Remaining() > 0) data_.Skip(1);
+    if (bytes % 2 != 0 && data_.Has(1)) data_.Take(1);
   }
 
   void Move() {
-    const int dx = data_.U8();
-    const int dy = data_.U8();
+    const std::uint8_t* move = data_.Take(2);
+    const int dx = move[0];
+    const int dy = move[1];
     if (dx > header_.Width - x_ || dy > header_.Height - y_) Fail(TBmpFailureKind::Malformed);
     SkipTo(x_ + dx, y_ + dy);
   }
@@ -108,7 +109,7 @@ class TRleDecoder {
     std::fill_n(at, count, Black);
   }
 
-  TByteCursor data_;
+  TByteFeed& data_;
   const TBmpHeader& header_;
   std::uint32_t* pixels_;
   int x_ = 0;
@@ -117,8 +118,7 @@ class TRleDecoder {
 
 }  // namespace
 
-void DecodeBmpRle(std::span<const std::uint8_t> stream, const TBmpHeader& header,
-                  std::uint32_t* pixels) {
+void DecodeBmpRle(TByteFeed& stream, const TBmpHeader& header, std::uint32_t* pixels) {
   switch (header.Coding) {
     case TBmpCoding::Rle8: TRleDecoder<TBmpCoding::Rle8>(stream, header, pixels).Run(); break;
     case TBmpCoding::Rle4: TRleDecoder<TBmpCoding::Rle4>(stream, header, pixels).Run(); break;

@@ -2,14 +2,15 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "platform/graphics/bmp/bmp_header.h"
+#include "platform/graphics/bmp/byte_feed.h"
 
-// Decodes stream into pixels (Width x Height, top row first), which need not
-// be initialised: every pixel is written once. Pixels that the data skips
-// (delta moves, early end of line or of bitmap) are black. A run, absolute run or move past the row
-// or the picture fails as Malformed; data that ends before the picture is
-// complete and without an end-of-bitmap mark fails as CutShort.
-void DecodeBmpRle(std::span<const std::uint8_t> stream, const TBmpHeader& header,
-                  std::uint32_t* pixels);
+// Decodes the runs that stream holds from where it stands into pixels
+// (Width x Height, top row first), which need not be initialised: every pixel
+// is written once. Pixels that the data skips (delta moves, early end of line
+// or of bitmap) are black. A run, absolute run or move past the row or the
+// picture fails as Malformed; data that ends before the picture is complete
+// and without an end-of-bitmap mark fails as CutShort. Nothing past the
+// end-of-bitmap mark is read.
+void DecodeBmpRle(TByteFeed& stream, const TBmpHeader& header, std::uint32_t* pixels);

@@ -1,54 +1,52 @@
 // TFileReader on Windows: one handle opened for reading that lets others
-// read but not write, read, closed.
-#include "platform/win32/windows_api.h"
+// read but not write, refused unless it is a file on a disk, read, closed.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 
 #include <memory>
+#include <optional>
 
 #include "platform/basics/exceptions.h"
-#include "platform/graphics/read_file.h"
+#include "platform/files/file_reader.h"
+#include "platform/files/utf16.h"
 
 namespace {
 
 class TOwnedHandle {
  public:
-  explicit TOwnedHandle(HANDLE handle) : handle_(handle) {}
+  TOwnedHandle() = default;
   TOwnedHandle(const TOwnedHandle&) = delete;
   TOwnedHandle& operator=(const TOwnedHandle&) = delete;
   ~TOwnedHandle() {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   }
+  void Own(HANDLE handle) { handle_ = handle; }
   HANDLE Get() const { return handle_; }
 
  private:
-  HANDLE handle_;
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
-
-// The name as UTF-16; an empty result for a name that is not valid UTF-8.
-std::wstring Widen(const std::string& text) {
-  if (text.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                         static_cast<int>(text.size()), nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                      wide.data(), length);
-  return wide;
-}
 
 }  // namespace
 
 struct TFileReader::THandle {
-  explicit THandle(HANDLE handle) : file(handle) {}
   TOwnedHandle file;
 };
 
-TFileReader::TFileReader(const std::string& fileName) : fileName_(fileName) {
-  const std::wstring wideName = Widen(fileName);
-  if (wideName.empty()) throw EFOpenError(fileName);
+// The handle's home is allocated first: an allocation failing after the
+// open would lose the handle, and the file would stay locked.
+TFileReader::TFileReader(const std::string& fileName) : handle_(std::make_unique<THandle>()), fileName_(fileName) {
+  const std::optional<std::wstring> wideName = Utf8ToUtf16Exactly(fileName);
+  if (!wideName || wideName->empty()) throw EFOpenError(fileName);
   // Sharing for reading only: opening fails while a writer holds the file,
   // and no writer can open it while we read.
-  handle_ = std::make_unique<THandle>(CreateFileW(wideName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  handle_->file.Own(CreateFileW(wideName->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   const HANDLE file = handle_->file.Get();
   if (file == INVALID_HANDLE_VALUE) throw EFOpenError(fileName);
   // Devices such as NUL or COM1 open too, but they are not pictures on a disk.

@@ -1,16 +1,17 @@
-// TFileReader and ReadWholeFile: one file read from start to end through a
-// single read-only handle that refuses writers where the system can tell.
+// TFileReader: one file read from start to end through a single read-only
+// handle that refuses writers where the system can tell.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "platform/graphics/bmp/byte_source.h"
+#include "platform/files/byte_source.h"
 
-// Opens fileName (UTF-8) read-only; never writes. Raises EFOpenError(fileName)
-// when it is missing, unreadable, not a regular file, held open for writing
-// by another program (where the system reports it), or when a read fails.
+// Opens fileName (UTF-8) read-only; never writes, and never waits: a FIFO or
+// a device is refused at once. Raises EFOpenError(fileName) when it is
+// missing, unreadable, not a regular file on a disk, held open for writing by
+// another program (where the system reports it), or when a read fails.
 // The handle is closed when the reader goes.
 class TFileReader final : public TByteSource {
  public:
@@ -30,9 +31,3 @@ class TFileReader final : public TByteSource {
   std::string fileName_;
   std::uint64_t size_ = 0;
 };
-
-// All of a file's bytes, read to its end (also when it grew since opening).
-inline TFileBytes ReadWholeFile(const std::string& fileName) {
-  TFileReader reader(fileName);
-  return ReadToEnd(reader);
-}

@@ -1,16 +1,17 @@
-// Gathering the rest of a byte source into one buffer.
-#include "platform/graphics/bmp/byte_source.h"
+// Gathering a whole file into one buffer.
+#include "platform/files/read_whole_file.h"
 
-#include <algorithm>
 #include <cstring>
 
-TFileBytes ReadToEnd(TByteSource& source, std::span<const std::uint8_t> alreadyRead) {
+#include "platform/files/file_reader.h"
+
+namespace {
+
+TFileBytes ReadToEnd(TByteSource& source) {
   // One spare byte lets the read that finds the end happen without growing.
-  std::size_t capacity = std::max<std::size_t>(static_cast<std::size_t>(source.Size()), alreadyRead.size()) + 1;
+  std::size_t capacity = static_cast<std::size_t>(source.Size()) + 1;
   TFileBytes bytes;
   bytes.Data = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-  if (!alreadyRead.empty()) std::memcpy(bytes.Data.get(), alreadyRead.data(), alreadyRead.size());
-  bytes.Size = alreadyRead.size();
   for (;;) {
     if (bytes.Size == capacity) {  // the source grew since it was opened
       const std::size_t larger = capacity * 2;
@@ -23,4 +24,11 @@ TFileBytes ReadToEnd(TByteSource& source, std::span<const std::uint8_t> alreadyR
     if (got == 0) return bytes;
     bytes.Size += got;
   }
+}
+
+}  // namespace
+
+TFileBytes ReadWholeFile(const std::string& fileName) {
+  TFileReader reader(fileName);
+  return ReadToEnd(reader);
 }

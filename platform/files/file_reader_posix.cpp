@@ -1,5 +1,5 @@
-// TFileReader on POSIX systems: open, a read lease on Linux to refuse files
-// held by a writer, read, close.
+// TFileReader on POSIX systems: open without waiting, refuse what is not a
+// regular file, a read lease on Linux to refuse files held by a writer, read, close.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,22 +11,23 @@
 #include <optional>
 
 #include "platform/basics/exceptions.h"
-#include "platform/graphics/read_file.h"
+#include "platform/files/file_reader.h"
 
 namespace {
 
 class TFileDescriptor {
  public:
-  explicit TFileDescriptor(int fd) : fd_(fd) {}
+  TFileDescriptor() = default;
   TFileDescriptor(const TFileDescriptor&) = delete;
   TFileDescriptor& operator=(const TFileDescriptor&) = delete;
   ~TFileDescriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
+  void Open(const char* path, int flags) { fd_ = ::open(path, flags); }
   int Get() const { return fd_; }
 
  private:
-  int fd_;
+  int fd_ = -1;
 };
 
 // Holds a read lease for its lifetime when the kernel grants one. Taking it
@@ -65,17 +66,22 @@ class TReadLease {
 }  // namespace
 
 struct TFileReader::THandle {
-  explicit THandle(int fd) : file(fd) {}
   TFileDescriptor file;
   std::optional<TReadLease> lease;  // released before the file is closed
 };
 
-TFileReader::TFileReader(const std::string& fileName)
-    : handle_(std::make_unique<THandle>(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC))), fileName_(fileName) {
+// Opening a FIFO blocks until a writer comes, and a device may wait too, so
+// the file is opened without blocking, proven regular, and only then made a
+// blocking descriptor for reading. The handle's home is allocated first: an
+// allocation failing after the open would lose the descriptor.
+TFileReader::TFileReader(const std::string& fileName) : handle_(std::make_unique<THandle>()), fileName_(fileName) {
+  handle_->file.Open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   const int fd = handle_->file.Get();
   if (fd < 0) throw EFOpenError(fileName);
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) throw EFOpenError(fileName);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) throw EFOpenError(fileName);
   handle_->lease.emplace(fd, fileName);
   size_ = static_cast<std::uint64_t>(status.st_size);
 }

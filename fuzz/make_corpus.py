@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Writes fuzz/corpus/: tiny BMP files, one for each header kind, depth and
+coding the reader knows, so the fuzzer starts from every path even without the
+BMP Suite beside the checkout.
+
+    fuzz/make_corpus.py
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def rows(*stored):
+    """Rows in file order, each padded to 4 bytes."""
+    return b"".join(r + bytes(-len(r) % 4) for r in stored)
+
+
+def bmp(width, height, bits, pixels, compression=0, palette=(), header=40, masks=(), image_size=0):
+    """A file with the given info header size; masks go inside headers longer
+    than 40 bytes and after a 40-byte one."""
+    if header == 12:
+        info = struct.pack("<IHHHH", 12, width, height, 1, bits)
+        table = b"".join(struct.pack("<I", c)[:3] for c in palette)
+    else:
+        info = struct.pack("<IiiHHIIiiII", header, width, height, 1, bits, compression, image_size,
+                           2835, 2835, len(palette), 0)
+        mask_bytes = b"".join(struct.pack("<I", m) for m in masks)
+        if header > 40:
+            info = (info + mask_bytes + bytes(header)).ljust(header, b"\0")[:header]
+        else:
+            info += mask_bytes
+        table = b"".join(struct.pack("<I", c) for c in palette)
+    offset = 14 + len(info) + len(table)
+    size = offset + len(pixels)
+    return b"BM" + struct.pack("<IHHI", size, 0, 0, offset) + info + table + pixels
+
+
+FOUR = (0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF)
+GREY16 = tuple(i * 0x111111 for i in range(16))
+
+FILES = {
+    "pal1.bmp": bmp(9, 2, 1, rows(b"\xa5\x80", b"\x5a\x00"), palette=(0, 0xFFFFFF)),
+    "pal2.bmp": bmp(5, 1, 2, rows(b"\x1b\x40"), palette=FOUR),
+    "pal4.bmp": bmp(3, 2, 4, rows(b"\x01\x20", b"\x32\x10"), palette=GREY16),
+    "pal8-topdown.bmp": bmp(3, -3, 8, rows(b"\x00\x01\x02", b"\x03\x02\x01", b"\x01\x01\x00"), palette=FOUR),
+    "pal8-core.bmp": bmp(2, 2, 8, rows(b"\x00\x01", b"\x02\x03"), palette=FOUR, header=12),
+    "rgb16-555.bmp": bmp(3, 2, 16, rows(b"\x1f\x00\xe0\x03\x00\x7c", b"\xff\x7f\x00\x00\x10\x42")),
+    "rgb16-565.bmp": bmp(3, 2, 16, rows(b"\x1f\x00\xe0\x07\x00\xf8", b"\xff\xff\x00\x00\x10\x84"),
+                         compression=3, masks=(0xF800, 0x07E0, 0x001F)),
+    "rgb24.bmp": bmp(3, 2, 24, rows(b"\x00\x00\xff\x00\xff\x00\xff\x00\x00", b"\x10\x20\x30" * 3)),
+    "rgb24-v5.bmp": bmp(2, 1, 24, rows(b"\x01\x02\x03\x04\x05\x06"), header=124),
+    "rgb32.bmp": bmp(2, 2, 32, rows(b"\x00\x00\xff\x00\x00\xff\x00\x00", b"\xff\x00\x00\x00\x80\x80\x80\x00")),
+    "rgb32-1010102-v4.bmp": bmp(2, 1, 32, rows(b"\xff\x03\x00\x00\x00\xfc\x0f\x00"), compression=3, header=108,
+                                masks=(0x3FF00000, 0x000FFC00, 0x000003FF)),
+    "rgba32-alpha-bitfields.bmp": bmp(1, 1, 32, b"\x11\x22\x33\x44", compression=6, header=56,
+                                      masks=(0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)),
+    # encoded run, end of line, delta, absolute run with its pad, end of bitmap
+    "rle8.bmp": bmp(4, 3, 8, bytes([4, 1, 0, 0, 0, 2, 1, 1, 2, 2, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1]),
+                    compression=1, palette=FOUR),
+    "rle4.bmp": bmp(5, 2, 4, bytes([5, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0, 0, 0, 1]), compression=2,
+                    palette=GREY16),
+    # OS/2 2.x header: compression 4 is RLE24 there
+    "rle24-os2.bmp": bmp(3, 2, 24, bytes([3, 0xFF, 0, 0, 0, 0, 0, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 1]),
+                         compression=4, header=64),
+}
+
+
+def main():
+    folder = os.path.join(HERE, "corpus")
+    os.makedirs(folder, exist_ok=True)
+    for name, data in FILES.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,8 @@
+// The font cache: faces opened once, on first use.
+#include "platform/sdl/sdl_font_cache.h"
+
+const TSdlFont& TSdlFontCache::For(const TFont& font) {
+  auto& slot = fonts_[{font.Name, font.Height}];
+  if (!slot) slot = std::make_unique<TSdlFont>(font);
+  return *slot;
+}

@@ -1,0 +1,148 @@
+// TApplication over the fake backend: its title, the error display's mapping
+// of every kind of exception, the main form and its loop, and start-up
+// failures that end the program with one line.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/basics/exceptions.h"
+#include "platform/forms/button.h"
+#include "platform/forms/form.h"
+#include "tests/support/fake_forms.h"
+
+namespace {
+
+using testsupport::TFakeBackend;
+using testsupport::TFakeFormsTest;
+using testsupport::TFakeJournal;
+
+class TNamedForm : public TForm {
+ public:
+  TNamedForm() { Caption = "main"; }
+};
+
+class TOtherForm : public TForm {
+ public:
+  TOtherForm() { Caption = "other"; }
+};
+
+class TUnbuildableForm : public TForm {
+ public:
+  TUnbuildableForm() { throw EInvalidGraphic(); }
+};
+
+void Raise(const std::function<void()>& thrower) {
+  try {
+    thrower();
+  } catch (...) {
+    Application.HandleException();
+  }
+}
+
+// Death tests run first and each in a process of its own, so the forms they
+// make never meet the other tests'.
+using TStartUpDeathTest = TFakeFormsTest;
+
+TEST_F(TStartUpDeathTest, AFormThatCannotBeMadeEndsTheProgramWithOneLine) {
+  TUnbuildableForm* form = nullptr;
+  EXPECT_EXIT(Application.CreateForm(form), testing::ExitedWithCode(1), "^cannot start: Image bitmap incorrecte\n$");
+}
+
+TEST_F(TStartUpDeathTest, AMainFormThatCannotBeShownEndsTheProgramWithOneLine) {
+  journal_->FailOpenWindow = "no window\nfor you";
+  TNamedForm* form = nullptr;
+  EXPECT_EXIT(
+      {
+        Application.CreateForm(form);
+        Application.Run();
+      },
+      testing::ExitedWithCode(1), "^cannot start: no window for you\n$");
+}
+
+using TApplicationTitle = TFakeFormsTest;
+
+TEST_F(TApplicationTitle, DefaultsToTheProgramsFileNameAndAGivenOneStays) {
+  EXPECT_EQ(Application.Title, "fake-danse");
+  Application.Title = "Mon titre";
+  Application.Initialize(std::make_unique<TFakeBackend>(journal_));
+  EXPECT_EQ(Application.Title, "Mon titre");
+}
+
+using TErrorDisplay = TFakeFormsTest;
+
+TEST_F(TErrorDisplay, ShowsEachKindOfErrorUnderTheTitleWithItsDisplayText) {
+  struct Case {
+    const char* what;
+    std::function<void()> thrower;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"one of ours", [] { throw EInvalidGraphic(); }, "Image bitmap incorrecte."},
+      {"ours, ending in a full stop already", [] { throw Exception("Fini."); }, "Fini."},
+      {"the standard library out of memory", [] { throw std::bad_alloc(); }, "M\xC3\xA9moire insuffisante."},
+      {"another standard exception", [] { throw std::runtime_error("disque plein"); }, "disque plein."},
+      {"not an exception class at all", [] { throw 42; }, "Exception."},
+  };
+  for (const auto& c : cases) {
+    Raise(c.thrower);
+    ASSERT_FALSE(journal_->Boxes.empty()) << c.what;
+    EXPECT_EQ(journal_->Boxes.back().Text, c.text) << c.what;
+    EXPECT_EQ(journal_->Boxes.back().Title, "fake-danse") << c.what;
+  }
+  EXPECT_EQ(journal_->Boxes.size(), std::size(cases));
+}
+
+TEST_F(TErrorDisplay, AClickThatRaisesShowsTheBoxAndReturnsToTheLoop) {
+  TForm form;
+  TButton button(form);
+  int clicks = 0;
+  button.OnClick = [&](TObject*) {
+    ++clicks;
+    throw EFOpenError("mademoiselle.bmp");
+  };
+  form.Show();
+  const auto& press = Window().Buttons().at(0).OnClick;
+  EXPECT_NO_THROW(press());
+  EXPECT_NO_THROW(press());
+  EXPECT_EQ(clicks, 2);
+  ASSERT_EQ(journal_->Boxes.size(), 2u);
+  EXPECT_EQ(journal_->Boxes.back().Text, "Impossible d'ouvrir le fichier mademoiselle.bmp.");
+}
+
+TEST_F(TFakeFormsTest, ProcessMessagesHandsOverToTheBackendOnce) {
+  Application.ProcessMessages();
+  EXPECT_EQ(journal_->ProcessEventsCalls, 1);
+  EXPECT_TRUE(journal_->Calls.empty());
+}
+
+// The only test that makes forms through the application: they stay for the
+// life of the program.
+TEST_F(TFakeFormsTest, RunShowsTheFirstFormMadeAndRunsTheLoopOnItsWindow) {
+  ASSERT_EQ(Application.MainForm(), nullptr);
+  Application.Run();
+  EXPECT_TRUE(journal_->Calls.empty()) << "no main form: nothing to run";
+  Raise([] { throw EReadError(); });
+  ASSERT_EQ(journal_->Boxes.size(), 1u);
+  EXPECT_EQ(journal_->Boxes.back().Owner, nullptr) << "no main form: a box of its own";
+
+  TNamedForm* mainForm = nullptr;
+  TOtherForm* otherForm = nullptr;
+  Application.CreateForm(mainForm);
+  Application.CreateForm(otherForm);
+  ASSERT_NE(mainForm, nullptr);
+  ASSERT_NE(otherForm, nullptr);
+  EXPECT_EQ(Application.MainForm(), mainForm);
+  EXPECT_FALSE(mainForm->Showing()) << "made, not yet shown";
+  Application.Run();
+  EXPECT_EQ(journal_->Calls, (std::vector<std::string>{"open main", "show main", "run main"}));
+  EXPECT_FALSE(otherForm->Showing());
+
+  Raise([] { throw EReadError(); });
+  EXPECT_EQ(journal_->Boxes.back().Owner, mainForm->Handle()) << "the box belongs to the main window";
+}
+
+}  // namespace

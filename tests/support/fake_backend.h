@@ -1,0 +1,93 @@
+// TFakeBackend: a windowing backend that shows nothing and writes down what
+// the forms layer asks of it, so that layer can be tested without a display.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/backend.h"
+
+namespace testsupport {
+
+class TFakeWindow;
+
+// What a fake backend and its windows were asked, shared with the test, which
+// keeps it after handing the backend to the application.
+struct TFakeJournal {
+  struct TBox {
+    TBackendWindow* Owner;
+    std::string Title;
+    std::string Text;
+  };
+  // One line per call, in order: "open <caption>", "button <caption>",
+  // "focus <caption>", "show <caption>", "run <caption>".
+  std::vector<std::string> Calls;
+  std::vector<TFakeWindow*> Windows;  // as opened; a window stays listed after it goes
+  std::vector<TBox> Boxes;
+  int ProcessEventsCalls = 0;
+  // Set to make the next OpenWindow raise this message.
+  std::string FailOpenWindow;
+};
+
+class TFakeButton : public TBackendButton {
+ public:
+  TFakeButton(std::shared_ptr<TFakeJournal> journal, std::string caption);
+  void SetFocus() override;
+
+ private:
+  std::shared_ptr<TFakeJournal> journal_;
+  std::string caption_;
+};
+
+// Its client area is Width x Height of the parameters, in memory, filled
+// with Sentinel so that a test sees what was painted.
+class TFakeWindow : public TBackendWindow {
+ public:
+  static constexpr std::uint32_t Sentinel = 0x00ABCDEF;
+
+  TFakeWindow(std::shared_ptr<TFakeJournal> journal, const TWindowParams& params);
+
+  std::unique_ptr<TBackendButton> AddButton(const TButtonParams& params) override;
+  void Show() override;
+  TSurface ClientSurface() override;
+  void Present(const TRect& rect) override;
+
+  const TWindowParams& Params() const { return params_; }
+  bool HadIcon() const { return hadIcon_; }
+  const std::vector<TButtonParams>& Buttons() const { return buttons_; }
+  const std::vector<TRect>& Presented() const { return presented_; }
+  std::uint32_t Pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y * width_ + x)]; }
+  // As after the user resized it: a new client area, told to the owner.
+  void Resize(int width, int height);
+
+ private:
+  std::shared_ptr<TFakeJournal> journal_;
+  TWindowParams params_;
+  bool hadIcon_;
+  std::vector<TButtonParams> buttons_;
+  std::vector<TRect> presented_;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint32_t> pixels_;
+};
+
+class TFakeBackend : public TBackend {
+ public:
+  static constexpr const char* ProgramPath = "/opt/danse/bin/fake-danse";
+
+  explicit TFakeBackend(std::shared_ptr<TFakeJournal> journal) : journal_(std::move(journal)) {}
+
+  std::unique_ptr<TBackendWindow> OpenWindow(const TWindowParams& params) override;
+  void Run(TBackendWindow& mainWindow) override;
+  void ProcessEvents() override;
+  void ShowErrorBox(TBackendWindow* owner, const std::string& title, const std::string& text) override;
+  std::string ExecutablePath() override { return ProgramPath; }
+
+ private:
+  std::shared_ptr<TFakeJournal> journal_;
+};
+
+}  // namespace testsupport
