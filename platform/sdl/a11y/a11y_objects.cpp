@@ -6,13 +6,15 @@
 #include <map>
 
 #include "platform/sdl/a11y/atk_types.h"
+#include "platform/sdl/a11y/never_destroyed.h"
 
 TA11yApplication::TA11yApplication()
     : TA11yNode(DanseAtkApplicationType(), ATK_ROLE_APPLICATION, "", nullptr, {}) {}
 
 TA11yApplication& TA11yApplication::Instance() {
-  static TA11yApplication application;
-  return application;
+  // Windows destroyed at exit still leave it.
+  static TNeverDestroyed<TA11yApplication> application;
+  return application.Get();
 }
 
 void TA11yApplication::SetName(const std::string& name) { atk_object_set_name(Atk(), name.c_str()); }
@@ -79,8 +81,8 @@ struct TActionQueue {
 };
 
 TActionQueue& Actions() {
-  static TActionQueue queue;
-  return queue;
+  static TNeverDestroyed<TActionQueue> queue;
+  return queue.Get();
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ class TA11yApplication : public TA11yNode {
   TRect WindowRect() const override { return {}; }
 
  private:
+  template <class T>
+  friend class TNeverDestroyed;
   TA11yApplication();
 };
 
