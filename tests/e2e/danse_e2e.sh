@@ -36,6 +36,10 @@ danse_pid=$!
 pids+=("$danse_pid")
 wait_for 10 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
 window=$(printf '0x%x' "$(xdotool search --name '^Vue$' | head -1)")
+# The window is named before it is mapped; a window manager frames it later still.
+if [ "$mode" = openbox ]; then
+  wait_for 10 bash -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q =" || fail "openbox did not frame the window"
+fi
 
 step "geometry (xwininfo -root -tree)"
 line=$(tree_line "$window")
