@@ -3,6 +3,7 @@
 // accessibility service, a stale bus address, a stopped bus, NO_AT_BRIDGE=1
 // and a full accessibility bus. Needs an X display (run under Xvfb) and
 // dbus-daemon; the "printed" counter is what the program wrote meanwhile.
+// DANSE_STARTUP_PROGRAM names another build of the program to time instead.
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -132,6 +133,7 @@ void BM_ProgramStartUp(benchmark::State& state) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return state.SkipWithError("cannot open the display");
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  const char* program = std::getenv("DANSE_STARTUP_PROGRAM") ? std::getenv("DANSE_STARTUP_PROGRAM") : DANSE_PROGRAM;
   const fs::path output = folder.Path / "printed";
   std::size_t printed = 0;
   for (auto _ : state) {
@@ -142,8 +144,8 @@ void BM_ProgramStartUp(benchmark::State& state) {
       dup2(out, 1);
       dup2(out, 2);
       if (chdir((folder.Path / "work").c_str()) != 0) _exit(126);
-      char* argv[] = {const_cast<char*>(DANSE_PROGRAM), nullptr};
-      execve(DANSE_PROGRAM, argv, envp.data());
+      char* argv[] = {const_cast<char*>(program), nullptr};
+      execve(program, argv, envp.data());
       _exit(127);
     }
     XEvent event;

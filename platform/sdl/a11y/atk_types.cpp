@@ -101,15 +101,12 @@ gint NActions(AtkAction*) { return 1; }
 
 const gchar* ActionName(AtkAction*, gint index) { return index == 0 ? "click" : nullptr; }
 
-const gchar* ActionDescription(AtkAction*, gint index) { return index == 0 ? "Clicks the button" : nullptr; }
-
 void ActionInit(gpointer iface, gpointer) {
   auto* action = static_cast<AtkActionIface*>(iface);
   action->do_action = DoAction;
   action->get_n_actions = NActions;
   action->get_name = ActionName;
   action->get_localized_name = ActionName;
-  action->get_description = ActionDescription;
 }
 
 // --- AtkText: a label's text, offsets in characters ---
