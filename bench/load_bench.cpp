@@ -1,5 +1,6 @@
 // LoadFromFile of 4000 x 3000 pictures beside SDL's and stb_image's readers
-// and the floor: reading the file and writing the output once.
+// and two floors: the file read whole and the output written once, and the
+// file read a chunk at a time as the reader does with the output written once.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stb/stb_image.h>
@@ -11,6 +12,7 @@
 
 #include "bench/bmp_samples.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/files/file_reader.h"
 #include "platform/files/read_whole_file.h"
 
 namespace {
@@ -55,6 +57,8 @@ void BM_LoadStb(benchmark::State& state, const std::string& kind) {
   }
 }
 
+// The file read into one buffer of its size, then the 48 MB output written
+// once: what any reader holding the whole file costs at the least.
 void BM_LoadFloor(benchmark::State& state, const std::string& kind) {
   const std::string path = BmpSamplePath(kind);
   const std::size_t count = std::size_t{SampleWidth} * SampleHeight;
@@ -67,6 +71,37 @@ void BM_LoadFloor(benchmark::State& state, const std::string& kind) {
   }
 }
 
+// The reader's chunk (platform/graphics/bmp/byte_feed.cpp).
+constexpr std::size_t ReaderChunkBytes = std::size_t{1} << 20;
+
+// The least memory traffic of any reader that streams: the file read a
+// chunk at a time through one reused buffer that stays in the cache, and
+// each byte of the 48 MB output written once, each chunk's share of the
+// output just after it is read, as a decoder writes. The output is fresh
+// memory each time, as a loaded picture's is, so its first touch is paid
+// here too. It stands for reading and writing alone, no decoding.
+void BM_LoadTouchFloor(benchmark::State& state, const std::string& kind) {
+  const std::string path = BmpSamplePath(kind);
+  const std::uint64_t count = std::uint64_t{SampleWidth} * SampleHeight;
+  for (auto _ : state) {
+    TFileReader file(path);
+    const std::uint64_t size = std::max<std::uint64_t>(file.Size(), 1);
+    auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(ReaderChunkBytes);
+    auto pixels = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+    std::uint64_t read = 0;
+    std::uint64_t written = 0;
+    while (const std::size_t got = file.Read(chunk.get(), ReaderChunkBytes)) {
+      read += got;
+      const std::uint64_t share = std::min(count, count * read / size);  // below 2^64: both under 2^26
+      std::fill(pixels.get() + written, pixels.get() + share, chunk[0]);
+      written = share;
+    }
+    std::fill(pixels.get() + written, pixels.get() + count, 0u);
+    benchmark::DoNotOptimize(pixels.get());
+    benchmark::ClobberMemory();
+  }
+}
+
 const bool Registered = [] {
   for (const char* kind : Kinds) {
     const std::string name(kind);
@@ -74,6 +109,8 @@ const bool Registered = [] {
     benchmark::RegisterBenchmark(("BM_LoadSDL/" + name).c_str(), BM_LoadSDL, name)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_LoadStb/" + name).c_str(), BM_LoadStb, name)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_LoadFloor/" + name).c_str(), BM_LoadFloor, name)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_LoadTouchFloor/" + name).c_str(), BM_LoadTouchFloor, name)
         ->Unit(benchmark::kMillisecond);
   }
   return true;

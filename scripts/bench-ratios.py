@@ -1,16 +1,23 @@
 #!/usr/bin/env python3
 # Prints the median times of danse_bench's drawing and loading benchmarks with
-# their ratios to the floor and to the fastest peer, from its JSON output:
-#   danse_bench --benchmark_filter=Stretch --benchmark_repetitions=5 \
+# ours divided by each floor and the fastest peer divided by ours, from its
+# JSON output:
+#   danse_bench --benchmark_filter='Stretch|Load' --benchmark_repetitions=5 \
 #     --benchmark_report_aggregates_only=true --benchmark_out=out.json
 #   scripts/bench-ratios.py out.json
 import json
 import sys
 
-# Ours, the floor, and the peers, by benchmark family.
+# Ours (with the same work on each forced row-kernel set), the floors, and
+# the peers, by benchmark family.
+STRETCH = (["StretchFloor", "StretchTouchFloor"], ["StretchSDL", "StretchPixman"])
+LOAD = (["LoadFloor", "LoadTouchFloor"], ["LoadSDL", "LoadStb"])
 FAMILIES = {
-    "StretchDraw": ("StretchFloor", ["StretchSDL", "StretchPixman"]),
-    "Load": ("LoadFloor", ["LoadSDL", "LoadStb"]),
+    "StretchDraw": STRETCH,
+    "StretchDrawScalar": STRETCH,
+    "StretchDrawSse2": STRETCH,
+    "StretchDrawAvx2": STRETCH,
+    "Load": LOAD,
 }
 
 
@@ -24,6 +31,20 @@ def medians(path):
     return result
 
 
+def line(name, times, floors, peers, arg):
+    ours = times[name]
+    text = f"{name:28} {ours / 1e3:10.1f} us"
+    for floor in floors:
+        key = f"BM_{floor}/{arg}"
+        if key in times:
+            text += f"   {ours / times[key]:5.2f}x {floor}"
+    known = [(times[f"BM_{p}/{arg}"], p) for p in peers if f"BM_{p}/{arg}" in times]
+    if known:
+        best, peer = min(known)
+        text += f"   {best / ours:5.2f}x faster than {peer} ({best / 1e3:.1f} us)"
+    return text
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: bench-ratios.py OUT.json", file=sys.stderr)
@@ -31,17 +52,8 @@ def main():
     times = medians(sys.argv[1])
     for name in sorted(times):
         family, _, arg = name[len("BM_"):].partition("/")
-        if family not in FAMILIES:
-            continue
-        floor, peers = FAMILIES[family]
-        line = f"{name:24} {times[name] / 1e3:10.1f} us"
-        if f"BM_{floor}/{arg}" in times:
-            line += f"   {times[name] / times[f'BM_{floor}/{arg}']:5.2f}x floor"
-        known = [(times[f"BM_{p}/{arg}"], p) for p in peers if f"BM_{p}/{arg}" in times]
-        if known:
-            best, peer = min(known)
-            line += f"   {best / times[name]:5.2f}x faster than {peer} ({best / 1e3:.1f} us)"
-        print(line)
+        if family in FAMILIES:
+            print(line(name, times, *FAMILIES[family], arg))
     return 0
 
 

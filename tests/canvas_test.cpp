@@ -1,14 +1,18 @@
 // TCanvas: Draw and StretchDraw against a plain per-pixel reference, clipping
-// to the surface and the kept-clear rectangles, and the change reports.
+// to the surface and the kept-clear rectangles, and the change reports; the
+// drawing cases run on every row-kernel set (portable, SSE2, AVX2).
 #include "platform/graphics/canvas.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "platform/graphics/scaled_copy_kernels.h"
 #include "tests/test_surface.h"
 
 namespace {
@@ -89,6 +93,39 @@ class TCanvasFixture {
   std::vector<TRect> reports;
 };
 
+const TCopyPath Paths[] = {TCopyPath::Scalar, TCopyPath::Sse2, TCopyPath::Avx2};
+
+std::string PathName(TCopyPath path) {
+  switch (path) {
+    case TCopyPath::Scalar: return "Scalar";
+    case TCopyPath::Sse2: return "Sse2";
+    case TCopyPath::Avx2: return "Avx2";
+  }
+  return "Unknown";
+}
+
+// Why a path cannot be tested here.
+std::string Unavailable(TCopyPath path) {
+  const std::string set = path == TCopyPath::Avx2 ? "AVX2" : "SSE2";
+#ifdef DANSE_X86_KERNELS
+  return "this processor has no " + set;
+#else
+  return "the " + set + " kernels are built only for x86-64";
+#endif
+}
+
+// CopyScaled runs on one kernel set while this lives.
+class TForcedPath {
+ public:
+  explicit TForcedPath(TCopyPath path) { ForceCopyPath(path); }
+  TForcedPath(const TForcedPath&) = delete;
+  TForcedPath& operator=(const TForcedPath&) = delete;
+  ~TForcedPath() { UnforceCopyPath(); }
+};
+
+#define SKIP_UNLESS_AVAILABLE(path) \
+  if (!CopyPathAvailable(path)) GTEST_SKIP() << Unavailable(path)
+
 struct TStretchCase {
   std::string name;
   int pictureWidth;
@@ -99,10 +136,12 @@ struct TStretchCase {
   int surfaceHeight = 12;
 };
 
-class StretchDrawTest : public testing::TestWithParam<TStretchCase> {};
+class StretchDrawTest : public testing::TestWithParam<std::tuple<TCopyPath, TStretchCase>> {};
 
 TEST_P(StretchDrawTest, MatchesReference) {
-  const TStretchCase& c = GetParam();
+  const auto& [path, c] = GetParam();
+  SKIP_UNLESS_AVAILABLE(path);
+  const TForcedPath forced(path);
   TCanvasFixture f(c.surfaceWidth, c.surfaceHeight, c.keptClear);
   const TBitmap picture = MakePicture(c.pictureWidth, c.pictureHeight);
   f.canvas.StretchDraw(c.rect, picture);
@@ -114,7 +153,7 @@ const TRect Button{5, 4, 11, 7};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StretchDrawTest,
-    testing::Values(
+    testing::Combine(testing::ValuesIn(Paths), testing::Values(
         TStretchCase{"SameSize", 7, 5, {3, 2, 10, 7}}, TStretchCase{"Enlarge", 3, 2, {1, 1, 11, 8}},
         TStretchCase{"EnlargeWholeSurface", 4, 3, {0, 0, 16, 12}}, TStretchCase{"Reduce", 13, 11, {2, 3, 6, 6}},
         TStretchCase{"ReduceLargePicture", 300, 200, {0, 0, 16, 12}},
@@ -139,8 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
         TStretchCase{"SurfaceAllKeptClear", 6, 6, {0, 0, 16, 12}, {{-1, -1, 17, 13}}},
         // Wider than one pass of per-column offsets, and clipped on both sides.
         TStretchCase{"WiderThanAChunk", 3001, 3, {-150, 0, 2450, 5}, {{1000, 1, 1100, 2}}, 2300, 4},
-        TStretchCase{"EnlargeWiderThanAChunk", 37, 2, {-9, -1, 4400, 3}, {}, 4200, 2}),
-    [](const testing::TestParamInfo<TStretchCase>& info) { return info.param.name; });
+        TStretchCase{"EnlargeWiderThanAChunk", 37, 2, {-9, -1, 4400, 3}, {}, 4200, 2},
+        // Eight destination columns from within 8, and within 16, source
+        // pixels, up to the last ones of each row; and from further apart.
+        TStretchCase{"EnlargeSlightly", 29, 7, {0, 0, 31, 12}, {}, 31, 12},
+        TStretchCase{"ReduceUnderHalf", 59, 13, {1, 0, 32, 12}, {}, 33, 12},
+        TStretchCase{"ReduceJustOverHalf", 66, 30, {0, 1, 32, 12}, {}, 32, 12},
+        TStretchCase{"ReduceFiveTimes", 161, 25, {0, 0, 32, 5}, {}, 32, 5})),
+    [](const auto& info) { return PathName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name; });
 
 struct TDrawCase {
   std::string name;
@@ -151,10 +196,12 @@ struct TDrawCase {
   std::vector<TRect> keptClear = {};
 };
 
-class DrawTest : public testing::TestWithParam<TDrawCase> {};
+class DrawTest : public testing::TestWithParam<std::tuple<TCopyPath, TDrawCase>> {};
 
 TEST_P(DrawTest, MatchesReference) {
-  const TDrawCase& c = GetParam();
+  const auto& [path, c] = GetParam();
+  SKIP_UNLESS_AVAILABLE(path);
+  const TForcedPath forced(path);
   TCanvasFixture f(16, 12, c.keptClear);
   const TBitmap picture = MakePicture(c.pictureWidth, c.pictureHeight);
   f.canvas.Draw(c.x, c.y, picture);
@@ -162,17 +209,74 @@ TEST_P(DrawTest, MatchesReference) {
                      picture, c.keptClear, UnscaledSource));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DrawTest,
-                         testing::Values(TDrawCase{"Inside", 3, 2, 7, 5}, TDrawCase{"AtOrigin", 0, 0, 1, 1},
-                                         TDrawCase{"OutLeftAndTop", -4, -2, 7, 5},
-                                         TDrawCase{"OutRightAndBottom", 12, 9, 7, 5},
-                                         TDrawCase{"LargerThanSurface", -3, -5, 40, 30},
-                                         TDrawCase{"WhollyOutside", 16, 3, 4, 4},
-                                         TDrawCase{"WhollyNegative", -4, -4, 4, 4},
-                                         TDrawCase{"AtMax", Max, Max, 9, 9}, TDrawCase{"NearMin", Min, Min, 9, 9},
-                                         TDrawCase{"AroundButton", 2, 1, 12, 9, {Button}},
-                                         TDrawCase{"TwoKeptClear", -1, -1, 20, 20, {{0, 0, 3, 3}, {10, 8, 16, 12}}}),
-                         [](const testing::TestParamInfo<TDrawCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawTest,
+    testing::Combine(testing::ValuesIn(Paths),
+                     testing::Values(TDrawCase{"Inside", 3, 2, 7, 5}, TDrawCase{"AtOrigin", 0, 0, 1, 1},
+                                     TDrawCase{"OutLeftAndTop", -4, -2, 7, 5},
+                                     TDrawCase{"OutRightAndBottom", 12, 9, 7, 5},
+                                     TDrawCase{"LargerThanSurface", -3, -5, 40, 30},
+                                     TDrawCase{"WhollyOutside", 16, 3, 4, 4}, TDrawCase{"WhollyNegative", -4, -4, 4, 4},
+                                     TDrawCase{"AtMax", Max, Max, 9, 9}, TDrawCase{"NearMin", Min, Min, 9, 9},
+                                     TDrawCase{"AroundButton", 2, 1, 12, 9, {Button}},
+                                     TDrawCase{"TwoKeptClear", -1, -1, 20, 20, {{0, 0, 3, 3}, {10, 8, 16, 12}}})),
+    [](const auto& info) { return PathName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name; });
+
+// Random pictures, rectangles and kept-clear sets, each drawn on every path
+// and checked against the reference: ratios on both sides of 1:1 and 2:1,
+// pieces of every width up to several groups of eight columns, batches of
+// one to four rows with and without repeats. The seed is fixed so a failure
+// replays.
+class RandomStretchTest : public testing::TestWithParam<TCopyPath> {};
+
+TEST_P(RandomStretchTest, MatchesReference) {
+  const TCopyPath path = GetParam();
+  SKIP_UNLESS_AVAILABLE(path);
+  const TForcedPath forced(path);
+  std::mt19937 random(20240611);
+  const auto Between = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  for (int run = 0; run < 400; ++run) {
+    const int surfaceWidth = Between(1, 80);
+    const int surfaceHeight = Between(1, 24);
+    const int pictureWidth = Between(0, 3) == 0 ? Between(100, 700) : Between(1, 90);
+    const int pictureHeight = Between(1, 40);
+    const int left = Between(-60, surfaceWidth + 4);
+    const int top = Between(-30, surfaceHeight + 4);
+    const TRect rect{left, top, left + Between(-2, 150), top + Between(-2, 60)};
+    std::vector<TRect> keptClear;
+    for (int i = Between(0, 2); i > 0; --i) {
+      const int x = Between(-5, surfaceWidth), y = Between(-5, surfaceHeight);
+      keptClear.push_back({x, y, x + Between(1, 30), y + Between(1, 10)});
+    }
+    SCOPED_TRACE(testing::Message() << "run " << run << ": " << pictureWidth << "x" << pictureHeight << " into ("
+                                    << rect.Left << ", " << rect.Top << ", " << rect.Right << ", " << rect.Bottom
+                                    << ") on " << surfaceWidth << "x" << surfaceHeight);
+    TCanvasFixture f(surfaceWidth, surfaceHeight, keptClear);
+    const TBitmap picture = MakePicture(pictureWidth, pictureHeight);
+    f.canvas.StretchDraw(rect, picture);
+    f.Expect(Reference(surfaceWidth, surfaceHeight, rect.Left, rect.Top, rect.Right, rect.Bottom, picture, keptClear,
+                       StretchedSource));
+    if (HasFailure()) return;  // one replayable failure is enough
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, RandomStretchTest, testing::ValuesIn(Paths),
+                         [](const auto& info) { return PathName(info.param); });
+
+// Where the processor has AVX2 the program uses it; SSE2 at the least on x86-64.
+TEST(CopyPath, BestAvailableIsActive) {
+#ifdef DANSE_X86_KERNELS
+  EXPECT_EQ(ActiveCopyPath(), CopyPathAvailable(TCopyPath::Avx2) ? TCopyPath::Avx2 : TCopyPath::Sse2);
+#else
+  EXPECT_EQ(ActiveCopyPath(), TCopyPath::Scalar);
+#endif
+  const TCopyPath best = ActiveCopyPath();
+  {
+    const TForcedPath forced(TCopyPath::Scalar);
+    EXPECT_EQ(ActiveCopyPath(), TCopyPath::Scalar);
+  }
+  EXPECT_EQ(ActiveCopyPath(), best);
+}
 
 // The formula checked by hand on one row, so the reference above is trusted too.
 TEST(StretchDraw, SamplesPixelCentres) {

@@ -32,6 +32,9 @@ for case in "${cases[@]}"; do
   (cd "$out/work" && exec wine "$out/$name") >"$out/danse.log" 2>&1 &
   danse_pid=$!
   wait_for 20 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "$name: no window Vue"
+  # A click before the window is active and its button made would be lost.
+  wait_for 10 bash -c "wine '$probe' window Vue | tr -d '\r' | grep -qx 'active yes' &&
+    wine '$probe' window Vue | grep -q '^child Button '" || fail "$name: Vue never became active with its button"
   # A click on the button, where Windows says the client area is.
   read -r _ cx cy _ <<<"$(probe window Vue | grep '^client ')" || fail "$name: Windows knows no window Vue"
   xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
