@@ -8,7 +8,6 @@
 #include "platform/sdl/system_colors.h"
 #include "platform/sdl/word_wrap.h"
 #include "platform/sdl/x11_dialog.h"
-#include "platform/sdl/x11_text_property.h"
 
 namespace {
 
@@ -48,9 +47,9 @@ TSdlMessageBox::TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TS
   } else {
     params.Left = params.Top = static_cast<int>(SDL_WINDOWPOS_CENTERED);
   }
-  window_ = std::make_unique<TSdlWindow>(windows, fonts, params, TSdlWindow::gClient);
+  window_ = std::make_unique<TSdlWindow>(windows, fonts, params, TSdlWindow::gClient, TSdlWindow::rAlert);
   SDL_SetWindowData(window_->Native(), TextDataName, &text_);
-  SetX11TextProperty(window_->Native(), "_DANSE_MESSAGE_TEXT", text_);
+  label_ = std::make_unique<TA11yLabel>(text_, window_->Accessible(), textRect_);
   MarkX11Dialog(window_->Native());
   window_->SetPainter([this](const TSurface& surface) { Paint(surface); });
 
