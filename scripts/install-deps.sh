@@ -7,6 +7,7 @@ run_packages=(
   cmake ninja-build g++ pkg-config python3 python3-pil
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core libx11-dev
   libgtest-dev libbenchmark-dev libstb-dev libpixman-1-dev
+  libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev
 )
 # What scripts/package.sh needs besides the build: the Debian package's tools and checkers,
 # and for the Windows files the cross compiler (whose toolchain file also looks for wine),
@@ -18,6 +19,7 @@ package_packages=(
 test_packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick openbox
+  dbus-daemon at-spi2-core python3-pyatspi
   g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine unzip
 )
 

@@ -44,6 +44,9 @@ TEST(LayOutMessageBox, PlacesIconTextAndButtonWithinTheBox) {
     EXPECT_EQ(layout.Height, c.height) << c.name;
     EXPECT_EQ(layout.Icon, icon) << c.name;
     EXPECT_EQ(layout.LineRects, c.lines) << c.name;
+    TRect text;
+    for (const TRect& line : c.lines) text = text.Union(line);
+    EXPECT_EQ(layout.Text, text) << c.name;
     EXPECT_EQ(layout.Lines.size(), c.lines.size()) << c.name;
     EXPECT_EQ(layout.Button, c.button) << c.name;
   }

@@ -116,7 +116,7 @@ window=$(xdotool search --name '^Vue$' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 cx=$X cy=$Y
 wait_for 10 screen_pixel_is start $((cx + 16)) $((cy + 8)) = 000000 || fail "the button is not drawn"
-error_box() { box=$(xdotool search --name '^danse$' | head -1) && echo "an error box: $(xprop -id "$box" _DANSE_MESSAGE_TEXT)"; }
+error_box() { xdotool search --name '^danse$' >/dev/null && import -window root "$out/error-box.png" && echo "an error box (see $out/error-box.png)"; }
 xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
 first=$(convert "$root/usr/share/danse/mademoiselle.bmp" -format '%[hex:u.p{0,0}]' info: | cut -c1-6)
 wait_for 20 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fail "no picture at (100,100); $(error_box)"

@@ -6,7 +6,6 @@
 #include "platform/sdl/sdl_font_cache.h"
 #include "platform/sdl/system_colors.h"
 #include "platform/sdl/x11_dialog.h"
-#include "platform/sdl/x11_text_property.h"
 
 TSdlMessageBox::TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TSdlWindow* owner,
                                const std::string& title, const std::string& text)
@@ -31,9 +30,9 @@ TSdlMessageBox::TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TS
   } else {
     params.Left = params.Top = static_cast<int>(SDL_WINDOWPOS_CENTERED);
   }
-  window_ = std::make_unique<TSdlWindow>(windows, fonts, params, TSdlWindow::geClient);
+  window_ = std::make_unique<TSdlWindow>(windows, fonts, params, TSdlWindow::geClient, TSdlWindow::roAlert);
   SDL_SetWindowData(window_->Native(), TextDataName, &text_);
-  SetX11TextProperty(window_->Native(), "_DANSE_MESSAGE_TEXT", text_);
+  label_ = std::make_unique<TA11yLabel>(text_, window_->Accessible(), layout_.Text);
   MarkX11Dialog(window_->Native());
   window_->SetPainter([this](const TSurface& surface) { Paint(surface); });
 

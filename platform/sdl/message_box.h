@@ -18,8 +18,8 @@ class TSdlWindowList;
 
 class TSdlMessageBox {
  public:
-  // The text is kept as the window's data "text" and, on X11, its property
-  // _DANSE_MESSAGE_TEXT, so that our tests can read it.
+  // The text is kept as the window's data "text", and is its accessible
+  // label's text, what a screen reader speaks.
   static constexpr const char* TextDataName = "text";
 
   // Shows the box at once, centred on owner (which may be null); its window
@@ -42,6 +42,7 @@ class TSdlMessageBox {
   const TSdlFont& font_;
   TMessageBoxLayout layout_;
   std::unique_ptr<TSdlWindow> window_;
+  std::unique_ptr<TA11yLabel> label_;
   std::unique_ptr<TBackendButton> ok_;
   bool done_ = false;
 };

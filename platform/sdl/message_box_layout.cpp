@@ -30,6 +30,7 @@ TMessageBoxLayout LayOutMessageBox(const std::string& text, const std::function<
   int top = textTop;
   for (const auto& line : layout.Lines) {
     layout.LineRects.push_back({textLeft, top, textLeft + textWidth(line), top + lineHeight});
+    layout.Text = layout.Text.Union(layout.LineRects.back());
     top += lineHeight;
   }
 

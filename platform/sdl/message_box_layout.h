@@ -14,6 +14,7 @@ struct TMessageBoxLayout {
   TRect Icon;
   std::vector<std::string> Lines;  // the text, wrapped
   std::vector<TRect> LineRects;    // one per line: as wide as the line, one line high
+  TRect Text;                      // all the lines together
   TRect Button;
 };
 

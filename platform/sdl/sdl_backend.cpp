@@ -6,13 +6,30 @@
 #include <filesystem>
 
 #include "platform/basics/exceptions.h"
+#include "platform/sdl/a11y/a11y_bridge.h"
+#include "platform/sdl/a11y/a11y_objects.h"
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/x11_connection.h"
 #include "platform/sdl/x11_display_lost.h"
 
 std::unique_ptr<TBackend> CreateBackend() { return std::make_unique<TSdlBackend>(); }
 
+namespace {
+
+// What the application is called on the accessibility bus: the program's
+// file name, as the application's title is by default.
+std::string ProgramName() {
+  std::error_code error;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string("danse") : path.stem().string();
+}
+
+}  // namespace
+
 TSdlLibraries::TSdlLibraries() {
+  // SDL talks to the session bus as it starts; a hung bus would hold it for good.
+  GuardSessionBus();
   // Without this SDL moves the window onto an OpenGL path at the first
   // surface request: a new X window, a remap, and far slower presents.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -30,7 +47,10 @@ TSdlLibraries::TSdlLibraries() {
     SDL_Quit();
     throw Exception("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is usable)");
   }
-  if (driver == "x11") EndOnLostX11Display();
+  if (driver == "x11") {
+    EndOnLostX11Display();
+    StartA11yBridge(ProgramName());
+  }
   if (TTF_Init() != 0) {
     SDL_Quit();
     throw Exception(std::string("TTF_Init: ") + TTF_GetError());
@@ -55,18 +75,40 @@ std::string TSdlBackend::ExecutablePath() {
   return error ? std::string() : path.string();
 }
 
+TSdlBackend::TNext TSdlBackend::WaitNext(SDL_Event& event, TA11yButton*& action) {
+  for (;;) {
+    if (SDL_PollEvent(&event)) return nxEvent;
+    action = TA11yButton::TakePendingAction();
+    if (action) return nxAction;
+    const TX11Connection x11(windows_.Windows().empty() ? nullptr : windows_.Windows().front()->Native());
+    if (!x11.Exists()) return SDL_WaitEvent(&event) ? nxEvent : nxNone;
+    // Events Xlib has already read would never wake a poll() on its socket.
+    if (!x11.HasQueuedEvents()) glib_.Wait(x11.Fd());
+  }
+}
+
 void TSdlBackend::Run(TBackendWindow& mainWindow) {
   mainWindow_ = static_cast<TSdlWindow*>(&mainWindow);
   quit_ = false;
   SDL_Event event;
+  TA11yButton* action = nullptr;
   // The main window may go while the loop runs; then so does the loop.
-  while (!quit_ && windows_.Contains(mainWindow_) && SDL_WaitEvent(&event)) Dispatch(event);
+  while (!quit_ && windows_.Contains(mainWindow_)) {
+    const TNext next = WaitNext(event, action);
+    if (next == nxNone) break;
+    if (next == nxEvent)
+      Dispatch(event);
+    else
+      action->Click();  // as a click on it, from the loop and not from the bus's dispatch
+  }
   mainWindow_ = nullptr;
 }
 
 void TSdlBackend::ProcessEvents() {
+  glib_.DispatchPending();
   SDL_Event event;
   while (SDL_PollEvent(&event)) Dispatch(event);
+  while (TA11yButton* action = TA11yButton::TakePendingAction()) action->Click();
 }
 
 namespace {
@@ -121,7 +163,15 @@ void TSdlBackend::ShowErrorBox(TBackendWindow* owner, const std::string& title, 
   if (ownerWindow) ownerWindow->CancelInput();
   TSdlMessageBox box(windows_, fonts_, ownerWindow, title, text);
   SDL_Event event;
-  while (!box.Done() && SDL_WaitEvent(&event)) DispatchModal(event, box);
+  TA11yButton* action = nullptr;
+  while (!box.Done()) {
+    const TNext next = WaitNext(event, action);
+    if (next == nxNone) break;
+    if (next == nxEvent)
+      DispatchModal(event, box);
+    else if (&action->Window() == &box.Window().Accessible())
+      action->Click();  // the box's own; other windows' are swallowed, as their clicks are
+  }
 }
 
 void TSdlBackend::DispatchModal(const SDL_Event& event, TSdlMessageBox& box) {

@@ -11,7 +11,12 @@ TRect Inset(const TRect& rect, int by) { return {rect.Left + by, rect.Top + by, 
 }  // namespace
 
 TSdlButton::TSdlButton(TSdlButtonHost& host, const TButtonParams& params, const TSdlFont& font)
-    : host_(host), bounds_(params.Bounds), caption_(params.Caption), font_(font), onClick_(params.OnClick) {}
+    : host_(host),
+      bounds_(params.Bounds),
+      caption_(params.Caption),
+      font_(font),
+      onClick_(params.OnClick),
+      accessible_(caption_, host.Accessible(), bounds_, [this] { Fire(); }) {}
 
 TSdlButton::~TSdlButton() { host_.ButtonGone(*this); }
 
@@ -62,6 +67,7 @@ void TSdlButton::CancelPress() {
 void TSdlButton::SetPressed(bool pressed) {
   if (pressed == pressed_) return;
   pressed_ = pressed;
+  accessible_.SetPressed(pressed);
   host_.Invalidate(bounds_);
 }
 

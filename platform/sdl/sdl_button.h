@@ -10,6 +10,7 @@
 #include "platform/basics/rect.h"
 #include "platform/forms/backend.h"
 #include "platform/graphics/surface.h"
+#include "platform/sdl/a11y/a11y_objects.h"
 #include "platform/sdl/sdl_font.h"
 
 class TSdlButton;
@@ -24,6 +25,8 @@ class TSdlButtonHost {
   virtual void TakeFocus(TSdlButton& button) = 0;
   // The button is being destroyed; the host forgets it.
   virtual void ButtonGone(TSdlButton& button) = 0;
+  // The host's accessible window, which the button's accessible object joins.
+  virtual TA11yWindow& Accessible() = 0;
 
  protected:
   ~TSdlButtonHost() = default;
@@ -52,6 +55,9 @@ class TSdlButton : public TBackendButton {
   // Forgets a press under way (its window loses input, e.g. to a modal box).
   void CancelPress();
 
+  // What assistive technologies see of it; its action is this button's click.
+  TA11yButton& Accessible() { return accessible_; }
+
   void Paint(const TSurface& surface, bool focused) const;
 
  private:
@@ -66,4 +72,5 @@ class TSdlButton : public TBackendButton {
   bool pressed_ = false;   // drawn pushed in
   bool tracking_ = false;  // the mouse went down on it and is still held
   bool spaceDown_ = false;
+  TA11yButton accessible_;  // last: it goes first
 };

@@ -18,7 +18,7 @@ constexpr const char* SelfDataName = "TSdlWindow";
 }  // namespace
 
 TSdlWindow::TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, const TWindowParams& params,
-                       TGeometry geometry)
+                       TGeometry geometry, TRole role)
     : windows_(windows), fonts_(fonts), background_(ColorToRgb(params.Color)), onSurfaceChanged_(params.OnSurfaceChanged) {
   window_.reset(SDL_CreateWindow(params.Caption.c_str(), params.Left, params.Top, std::max(params.Width, 1),
                                  std::max(params.Height, 1),
@@ -34,6 +34,11 @@ TSdlWindow::TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, const TWin
     if (surface) SDL_SetWindowIcon(window_.get(), surface.get());
   }
   TakeSurface();
+  auto screenRect = [this] { return ScreenRect(); };
+  if (role == roAlert)
+    accessible_ = std::make_unique<TA11yAlert>(params.Caption, screenRect);
+  else
+    accessible_ = std::make_unique<TA11yWindow>(params.Caption, screenRect, geometry == geOuter);
   SDL_SetWindowData(window_.get(), SelfDataName, this);
   windows_.Insert(*this);
 }
@@ -43,7 +48,21 @@ TSdlWindow* TSdlWindow::FromId(Uint32 id) {
   return native ? static_cast<TSdlWindow*>(SDL_GetWindowData(native, SelfDataName)) : nullptr;
 }
 
-TSdlWindow::~TSdlWindow() { windows_.Remove(*this); }
+TSdlWindow::~TSdlWindow() {
+  // Readers must see it defunct while the SDL window it describes still exists.
+  accessible_.reset();
+  windows_.Remove(*this);
+}
+
+TRect TSdlWindow::ScreenRect() const {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowPosition(window_.get(), &x, &y);
+  SDL_GetWindowSize(window_.get(), &width, &height);
+  return {x, y, x + width, y + height};
+}
 
 std::unique_ptr<TBackendButton> TSdlWindow::AddButton(const TButtonParams& params) {
   TSdlButtonHost& host = *this;
@@ -60,6 +79,8 @@ void TSdlWindow::Show() {
   SDL_GetWindowSize(window_.get(), &width, &height);
   if (!screen_ || width != screen_->w || height != screen_->h) TakeSurface();
   Repaint();
+  accessible_->Shown();
+  if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) accessible_->SetActive(true);
 }
 
 void TSdlWindow::TakeSurface() {
@@ -141,7 +162,11 @@ void TSdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_SHOWN:
       Repaint();
       return;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      accessible_->SetActive(true);
+      return;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      accessible_->SetActive(false);
       CancelInput();
       return;
     default:
@@ -161,6 +186,8 @@ void TSdlWindow::ButtonGone(TSdlButton& button) {
 void TSdlWindow::TakeFocus(TSdlButton& button) {
   TSdlButton* before = focused_;
   focused_ = &button;
+  if (before && before != &button) before->Accessible().SetFocused(false);
+  button.Accessible().SetFocused(true);
   if (before && before != &button) Invalidate(before->Bounds());
   Invalidate(button.Bounds());
 }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/forms/backend.h"
@@ -17,10 +18,13 @@ class TSdlWindowList;
 class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
  public:
   enum TGeometry { geOuter, geClient };
+  // What the window is to assistive technologies: a frame, or an alert box.
+  enum TRole { roFrame, roAlert };
   // Made hidden; geometry geOuter places the frame as the platform would,
   // geClient takes Left/Top/Width/Height as the client area. The window is in
   // windows for as long as it lives, and its buttons take their faces from fonts.
-  TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, const TWindowParams& params, TGeometry geometry);
+  TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, const TWindowParams& params, TGeometry geometry,
+             TRole role = roFrame);
   ~TSdlWindow() override;
   TSdlWindow(const TSdlWindow&) = delete;
   TSdlWindow& operator=(const TSdlWindow&) = delete;
@@ -49,6 +53,11 @@ class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
   // The buttons, in the order they were added.
   const std::vector<TSdlButton*>& Buttons() const { return buttons_; }
 
+  // What assistive technologies see of it; its parts join it.
+  TA11yWindow& Accessible() override { return *accessible_; }
+  // The client area on screen, in pixels.
+  TRect ScreenRect() const;
+
  private:
   void Invalidate(const TRect& rect) override;
   void TakeFocus(TSdlButton& button) override;
@@ -65,4 +74,5 @@ class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
   TSdlSurfaceHandle shadow_;       // ours when the screen's format is not 0x00RRGGBB
   std::vector<TSdlButton*> buttons_;
   TSdlButton* focused_ = nullptr;
+  std::unique_ptr<TA11yWindow> accessible_;  // after window_: it goes first
 };

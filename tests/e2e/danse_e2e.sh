@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
-# End to end, as a person would: the real danse under its own Xvfb, with or
-# without a window manager (openbox): window, button, error box, a dance, close.
+# End to end, as a person would: the real danse in a session of its own
+# (Xvfb, session bus), with or without a window manager (openbox): window,
+# button, error box (read as a screen reader reads it), a dance, close.
 #   danse_e2e.sh DANSE CLOSE-WINDOW PICTURE OUT-DIR nowm|openbox
 set -euo pipefail
 danse=$(realpath "$1") close_window=$(realpath "$2") picture=$(realpath "$3") out=$(realpath -m "$4") mode=$5
 rm -rf "$out" && mkdir -p "$out/work"
 pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  session_stop
+}
 trap cleanup EXIT
 fail() { echo "FAIL ($mode): $*" >&2; exit 1; }
-source "$(dirname "$0")/screen.sh"
+here=$(dirname "$(realpath "$0")")
+source "$here/screen.sh"
+source "$here/session.sh"
 
-# Our own display: Xvfb picks a free number and tells it on a pipe.
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 10 -u "$fd" number || fail "Xvfb did not start"
-export DISPLAY=:$number
+session_start "$out" 1024x768x24 || fail "no session"
 step "display $DISPLAY"
 
 if [ "$mode" = openbox ]; then
@@ -35,6 +36,10 @@ danse_pid=$!
 pids+=("$danse_pid")
 wait_for 10 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
 window=$(printf '0x%x' "$(xdotool search --name '^Vue$' | head -1)")
+# The window is named before it is mapped; a window manager frames it later still.
+if [ "$mode" = openbox ]; then
+  wait_for 10 bash -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q =" || fail "openbox did not frame the window"
+fi
 
 step "geometry (xwininfo -root -tree)"
 line=$(tree_line "$window")
@@ -70,9 +75,9 @@ step "a click with no picture: the error box"
 xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
 wait_for 5 bash -c 'xdotool search --name "^danse$" >/dev/null' || fail "no box titled danse"
 box=$(printf '0x%x' "$(xdotool search --name '^danse$' | head -1)")
-text=$(xprop -id "$box" _DANSE_MESSAGE_TEXT)
+text=$("$here/atspi_probe.py" alert danse) || fail "no alert on the accessibility bus"
 echo "   $text"
-[ "$text" = "_DANSE_MESSAGE_TEXT(UTF8_STRING) = \"Impossible d'ouvrir le fichier mademoiselle.bmp.\"" ] || fail "box text"
+[ "$text" = "alert \"danse\" modal=True text=\"Impossible d'ouvrir le fichier mademoiselle.bmp.\"" ] || fail "box text"
 xprop -id "$box" WM_TRANSIENT_FOR | grep -q "$window" || fail "box not transient for the main window"
 sleep 0.3
 shot box

@@ -1,0 +1,172 @@
+// The real program's start-up, from fork to its window "Vue" mapped, in each
+// kind of session it may meet: no session bus, a bus without the
+// accessibility service, a stale bus address, a stopped bus, NO_AT_BRIDGE=1
+// and a full accessibility bus. Needs an X display (run under Xvfb) and
+// dbus-daemon; the "printed" counter is what the program wrote meanwhile.
+// DANSE_STARTUP_PROGRAM names another build of the program to time instead.
+#include <X11/Xlib.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum TSession { seNoBus, seBusWithoutA11y, seStaleAddress, seStoppedBus, seNoAtBridge, seA11yBus };
+
+// A dbus-daemon for the benchmark's life; bare has no services at all.
+class TBus {
+ public:
+  TBus(const fs::path& folder, bool bare) {
+    std::string command = "dbus-daemon --fork --print-address=1 --print-pid=1 ";
+    if (bare) {
+      const fs::path config = folder / "bare.conf";
+      std::ofstream(config) << "<busconfig><type>session</type><listen>unix:dir=" << folder.string()
+                            << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                               "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                               "<allow own=\"*\"/></policy></busconfig>\n";
+      command += "--config-file=" + config.string();
+    } else {
+      command += "--session";
+    }
+    FILE* output = popen(command.c_str(), "r");
+    if (!output) return;
+    char line[512] = {};
+    if (std::fgets(line, sizeof line, output)) Address = std::string(line, std::strcspn(line, "\n"));
+    if (std::fgets(line, sizeof line, output)) Pid = std::atoi(line);
+    pclose(output);
+  }
+  ~TBus() {
+    if (Pid > 0) {
+      kill(Pid, SIGCONT);
+      kill(Pid, SIGTERM);
+    }
+  }
+  TBus(const TBus&) = delete;
+  TBus& operator=(const TBus&) = delete;
+  std::string Address;
+  pid_t Pid = 0;
+};
+
+struct TFolder {
+  TFolder() {
+    char pattern[] = "/tmp/danse-startup-XXXXXX";
+    Path = mkdtemp(pattern);
+    fs::create_directories(Path / "runtime");
+    fs::create_directories(Path / "work");
+  }
+  ~TFolder() {
+    std::error_code ignored;  // a bus may be removing its socket meanwhile
+    fs::remove_all(Path, ignored);
+  }
+  TFolder(const TFolder&) = delete;
+  TFolder& operator=(const TFolder&) = delete;
+  fs::path Path;
+};
+
+// The program's environment, "NAME=value" each: ours, with the session's
+// bus variables in place of whatever we run in.
+std::vector<std::string> SessionEnvironment(TSession session, const TFolder& folder,
+                                            std::vector<std::unique_ptr<TBus>>& buses) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string text = *entry;
+    const std::string name = text.substr(0, text.find('='));
+    if (name != "DBUS_SESSION_BUS_ADDRESS" && name != "AT_SPI_BUS_ADDRESS" && name != "NO_AT_BRIDGE" &&
+        name != "XDG_RUNTIME_DIR")
+      env.push_back(text);
+  }
+  env.push_back("XDG_RUNTIME_DIR=" + (folder.Path / "runtime").string());
+  switch (session) {
+    case seNoBus:
+      break;
+    case seStaleAddress:
+      env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (folder.Path / "gone").string());
+      break;
+    case seBusWithoutA11y:
+    case seStoppedBus:
+    case seA11yBus:
+    case seNoAtBridge:
+      buses.push_back(std::make_unique<TBus>(folder.Path, session == seBusWithoutA11y || session == seStoppedBus));
+      env.push_back("DBUS_SESSION_BUS_ADDRESS=" + buses.back()->Address);
+      if (session == seStoppedBus) kill(buses.back()->Pid, SIGSTOP);
+      if (session == seNoAtBridge) env.emplace_back("NO_AT_BRIDGE=1");
+      break;
+  }
+  return env;
+}
+
+bool IsVue(Display* display, Window window) {
+  char* name = nullptr;
+  if (!XFetchName(display, window, &name) || !name) return false;
+  const bool vue = std::strcmp(name, "Vue") == 0;
+  XFree(name);
+  return vue;
+}
+
+void BM_ProgramStartUp(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) return state.SkipWithError("needs an X display (run under Xvfb)");
+  if (std::system("command -v dbus-daemon >/dev/null") != 0) return state.SkipWithError("needs dbus-daemon");
+  const auto session = static_cast<TSession>(state.range(0));
+  const TFolder folder;
+  std::vector<std::unique_ptr<TBus>> buses;
+  std::vector<std::string> envText = SessionEnvironment(session, folder, buses);
+  std::vector<char*> envp;
+  for (std::string& entry : envText) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return state.SkipWithError("cannot open the display");
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  const char* program = std::getenv("DANSE_STARTUP_PROGRAM") ? std::getenv("DANSE_STARTUP_PROGRAM") : DANSE_PROGRAM;
+  const fs::path output = folder.Path / "printed";
+  std::size_t printed = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+      const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      dup2(out, 1);
+      dup2(out, 2);
+      if (chdir((folder.Path / "work").c_str()) != 0) _exit(126);
+      char* argv[] = {const_cast<char*>(program), nullptr};
+      execve(program, argv, envp.data());
+      _exit(127);
+    }
+    XEvent event;
+    for (;;) {
+      XNextEvent(display, &event);
+      if (event.type == MapNotify && IsVue(display, event.xmap.window)) break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+  }
+  XCloseDisplay(display);
+  std::error_code error;
+  printed = fs::exists(output) ? fs::file_size(output, error) : 0;
+  state.counters["printed"] = static_cast<double>(printed);
+}
+BENCHMARK(BM_ProgramStartUp)
+    ->ArgName("session")
+    ->DenseRange(seNoBus, seA11yBus)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+}  // namespace

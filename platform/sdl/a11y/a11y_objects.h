@@ -1,0 +1,104 @@
+// The program's accessible objects: the application, its windows (the main
+// frame and the error box), their push buttons and the box's text.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/sdl/a11y/a11y_node.h"
+
+// The root: one per process, what AtkUtil's get_root hands the bridge.
+class TA11yApplication : public TA11yNode {
+ public:
+  static TA11yApplication& Instance();
+  void SetName(const std::string& name);
+  TRect ScreenRect() const override { return {}; }
+  TRect WindowRect() const override { return {}; }
+
+ private:
+  template <class T>
+  friend class TNeverDestroyed;
+  TA11yApplication();
+};
+
+// A top-level window. Its extents come from the windowing system as they
+// are asked for: the client area in screen pixels.
+class TA11yWindow : public TA11yNode {
+ public:
+  TA11yWindow(const std::string& caption, std::function<TRect()> screenRect, bool resizable);
+  ~TA11yWindow() override;
+
+  // Mapped: showing and visible, and the "create" that readers announce.
+  void Shown();
+  // Has the keyboard focus or not: active, and activate/deactivate.
+  void SetActive(bool active);
+
+  TRect ScreenRect() const override { return screenRect_(); }
+  TRect WindowRect() const override;
+
+ protected:
+  TA11yWindow(GType type, AtkRole role, const std::string& caption, std::function<TRect()> screenRect,
+              std::initializer_list<AtkStateType> states);
+
+ private:
+  std::function<TRect()> screenRect_;
+};
+
+// The modal error box, named by its title.
+class TA11yAlert : public TA11yWindow {
+ public:
+  TA11yAlert(const std::string& title, std::function<TRect()> screenRect);
+};
+
+// Something inside a window, at fixed bounds in its client area.
+class TA11yWindowPart : public TA11yNode {
+ public:
+  TA11yWindow& Window() const { return window_; }
+  TRect ScreenRect() const override;
+  TRect WindowRect() const override { return bounds_; }
+
+ protected:
+  TA11yWindowPart(GType type, AtkRole role, const std::string& name, TA11yWindow& window, const TRect& bounds,
+                  std::initializer_list<AtkStateType> states);
+
+ private:
+  TA11yWindow& window_;
+  TRect bounds_;
+};
+
+// A push button with its one action, "click". An action asked for over the
+// bus is only queued: the program's event loop takes it (TakePendingAction)
+// and runs it as it would a click, outside the bus's dispatch.
+class TA11yButton : public TA11yWindowPart {
+ public:
+  TA11yButton(const std::string& caption, TA11yWindow& window, const TRect& bounds, std::function<void()> click);
+  ~TA11yButton() override;
+
+  void SetFocused(bool focused) { SetState(ATK_STATE_FOCUSED, focused); }
+  void SetPressed(bool pressed) { SetState(ATK_STATE_PRESSED, pressed); }
+  void SetEnabled(bool enabled);
+  // Queues the action for the event loop (called by ATK's do_action).
+  void RequestAction();
+  // Runs the click, as the loop does for a taken action.
+  void Click() const { click_(); }
+
+  // The next queued action whose button still exists; null when none.
+  static TA11yButton* TakePendingAction();
+  static bool HasPendingAction();
+
+ private:
+  std::function<void()> click_;
+  std::uint64_t serial_;
+};
+
+// A piece of static text (the box's message): its name and its AtkText.
+class TA11yLabel : public TA11yWindowPart {
+ public:
+  TA11yLabel(const std::string& text, TA11yWindow& window, const TRect& bounds);
+  ~TA11yLabel() override;
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};

@@ -1,0 +1,45 @@
+// GLib's main context stepped by hand: prepare, query its descriptors,
+// poll them with ours, check, dispatch.
+#include "platform/sdl/a11y/glib_wait.h"
+
+#include <glib.h>
+
+
+TGlibWait::TGlibWait() : owner_(g_main_context_acquire(nullptr)) {}
+
+TGlibWait::~TGlibWait() {
+  if (owner_) g_main_context_release(nullptr);
+}
+
+bool TGlibWait::Wait(int fd, int timeoutMs) { return Iterate(fd, timeoutMs); }
+
+void TGlibWait::DispatchPending() { Iterate(-1, 0); }
+
+// GLib's descriptors are polled as they are: a GPollFD is a pollfd on Unix.
+static_assert(sizeof(GPollFD) == sizeof(pollfd));
+
+bool TGlibWait::Iterate(int fd, int timeoutMs) {
+  GMainContext* context = g_main_context_default();
+  gint priority = 0;
+  g_main_context_prepare(context, &priority);
+  gint glibTimeout = -1;
+  // Slot 0 is ours; GLib's follow.
+  gint capacity = fds_.size() > 1 ? static_cast<gint>(fds_.size()) - 1 : 8;
+  gint count = 0;
+  for (;;) {
+    fds_.resize(static_cast<std::size_t>(capacity) + 1);
+    count = g_main_context_query(context, priority, &glibTimeout, reinterpret_cast<GPollFD*>(fds_.data() + 1),
+                                 capacity);
+    if (count <= capacity) break;
+    capacity = count;
+  }
+  fds_.resize(static_cast<std::size_t>(count) + 1);
+  fds_[0] = {fd, static_cast<short>(fd >= 0 ? POLLIN : 0), 0};
+  int timeout = timeoutMs;
+  if (glibTimeout >= 0 && (timeout < 0 || glibTimeout < timeout)) timeout = glibTimeout;
+  if (poll(fds_.data(), fds_.size(), timeout) < 0)
+    for (pollfd& entry : fds_) entry.revents = 0;  // interrupted: nothing is ready
+  if (g_main_context_check(context, priority, reinterpret_cast<GPollFD*>(fds_.data() + 1), count))
+    g_main_context_dispatch(context);
+  return fd >= 0 && (fds_[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}

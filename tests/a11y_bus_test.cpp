@@ -1,0 +1,219 @@
+// Finding the accessibility bus: addresses that lead nowhere, sockets that
+// take a connection and never speak (a hung daemon), and a real session bus
+// without the accessibility service.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/sdl/a11y/a11y_bridge.h"
+#include "platform/sdl/a11y/bus_probe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TScratch {
+ public:
+  TScratch() {
+    char pattern[] = "/tmp/danse-a11y-XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~TScratch() {
+    std::error_code ignored;  // a bus may be removing its socket meanwhile
+    fs::remove_all(path_, ignored);
+  }
+  TScratch(const TScratch&) = delete;
+  TScratch& operator=(const TScratch&) = delete;
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// A listening unix socket. Silent, it never even accepts (a stopped
+// daemon); answering, it goes through D-Bus's authentication, line by line,
+// and then says nothing more (a daemon that hangs once you are in).
+class TFakeBus {
+ public:
+  TFakeBus(const fs::path& path, bool answering) : path_(path) {
+    fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(fd_, 4), 0);
+    if (answering) server_ = std::thread([this] { Serve(); });
+  }
+  ~TFakeBus() {
+    shutdown(fd_, SHUT_RDWR);
+    if (server_.joinable()) server_.join();
+    close(fd_);
+  }
+  TFakeBus(const TFakeBus&) = delete;
+  TFakeBus& operator=(const TFakeBus&) = delete;
+  std::string Address() const { return "unix:path=" + path_.string(); }
+
+ private:
+  void Serve() {
+    for (;;) {
+      const int client = accept(fd_, nullptr, nullptr);
+      if (client < 0) return;
+      Talk(client);
+      close(client);
+    }
+  }
+  static void Talk(int client) {
+    std::string pending;
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = read(client, buffer, sizeof buffer)) > 0) {
+      pending.append(buffer, static_cast<std::size_t>(got));
+      std::size_t end = 0;
+      while ((end = pending.find("\r\n")) != std::string::npos) {
+        std::string line = pending.substr(0, end);
+        pending.erase(0, end + 2);
+        if (!line.empty() && line[0] == '\0') line.erase(0, 1);
+        std::string reply;
+        if (line == "AUTH")
+          reply = "REJECTED EXTERNAL\r\n";
+        else if (line.rfind("AUTH EXTERNAL", 0) == 0)
+          reply = "OK 0123456789abcdef0123456789abcdef\r\n";
+        else if (line == "NEGOTIATE_UNIX_FD")
+          reply = "AGREE_UNIX_FD\r\n";
+        else if (line == "BEGIN")
+          return WaitForClose(client);
+        if (!reply.empty() && write(client, reply.data(), reply.size()) < 0) return;
+      }
+    }
+  }
+  static void WaitForClose(int client) {
+    char buffer[256];
+    while (read(client, buffer, sizeof buffer) > 0) {
+    }
+  }
+  fs::path path_;
+  int fd_ = -1;
+  std::thread server_;
+};
+
+TEST(BusProbe, TellsAnsweringFromAbsentFromSilent) {
+  const TScratch scratch;
+  const TFakeBus answering(scratch.Path() / "answers", true);
+  const TFakeBus silent(scratch.Path() / "silent", false);
+  const std::string escaped = "unix:path=" + (scratch.Path() / "answers").string();
+  struct TCase {
+    std::string Address;
+    TBusAnswer Expected;
+  };
+  const TCase cases[] = {
+      {"", baAbsent},
+      {"unix:path=" + (scratch.Path() / "nobody").string(), baAbsent},
+      {"unix:path=" + (scratch.Path() / "%zz").string(), baAbsent},  // a bad escape
+      {"unix:abstract=danse-a11y-test-nobody", baAbsent},
+      {"tcp:host=localhost,port=1", baUnchecked},
+      {"autolaunch:", baUnchecked},
+      {answering.Address() + ",guid=0123;autolaunch:", baAnswers},
+      {silent.Address(), baSilent},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Address);
+    EXPECT_EQ(ProbeBus(c.Address, 200), c.Expected);
+  }
+}
+
+TEST(BusProbe, ReadsEscapedPathsAndTheFirstEntryOnly) {
+  const TScratch scratch;
+  const TFakeBus answering(scratch.Path() / "a-b", true);
+  EXPECT_EQ(ProbeBus("unix:guid=1,path=" + (scratch.Path() / "a%2db").string(), 200), baAnswers);
+  EXPECT_EQ(FirstAddressEntry("unix:path=/x;tcp:host=y"), "unix:path=/x");
+  EXPECT_EQ(ProbeBus("tcp:host=localhost,port=1;" + answering.Address(), 200), baUnchecked);
+}
+
+TEST(BusProbe, ABusThatGoesQuietAfterAuthenticatingIsGivenUpInTime) {
+  const TScratch scratch;
+  const TFakeBus quiet(scratch.Path() / "quiet", true);
+  EXPECT_FALSE(BusGreets(quiet.Address(), 300));
+  EXPECT_EQ(AskA11yBusAddress(quiet.Address(), 300), "");
+}
+
+// A session bus that would hold libdbus's callers (SDL among them) is
+// replaced by an address that fails at once; others are left alone.
+TEST(BusProbe, ASessionBusThatDoesNotAnswerIsReplacedBeforeAnyoneWaitsOnIt) {
+  const TScratch scratch;
+  const TFakeBus stopped(scratch.Path() / "stopped", false);
+  const TFakeBus quiet(scratch.Path() / "quiet", true);
+  const char* saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string before = saved ? saved : "";
+  struct TCase {
+    std::string Address;
+    std::string After;
+  };
+  const std::string gone = "unix:path=" + (scratch.Path() / "gone").string();
+  const TCase cases[] = {
+      {stopped.Address(), "disabled:"},
+      {quiet.Address(), "disabled:"},
+      {gone, gone},  // fails at once anyway
+      {"tcp:host=localhost,port=1", "tcp:host=localhost,port=1"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Address);
+    setenv("DBUS_SESSION_BUS_ADDRESS", c.Address.c_str(), 1);
+    GuardSessionBus();
+    EXPECT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), c.After);
+  }
+  if (saved)
+    setenv("DBUS_SESSION_BUS_ADDRESS", before.c_str(), 1);
+  else
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// A dbus-daemon of our own with no services at all: a session bus on which
+// nobody provides the accessibility bus.
+class TBareBus {
+ public:
+  explicit TBareBus(const fs::path& folder) {
+    const fs::path config = folder / "bus.conf";
+    std::ofstream(config) << "<busconfig><type>session</type><listen>unix:dir=" << folder.string()
+                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                             "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                             "<allow own=\"*\"/></policy></busconfig>\n";
+    const std::string command = "dbus-daemon --fork --print-address=1 --print-pid=1 --config-file=" + config.string();
+    FILE* output = popen(command.c_str(), "r");
+    if (!output) return;
+    char line[512] = {};
+    if (std::fgets(line, sizeof line, output)) address_ = std::string(line, std::strcspn(line, "\n"));
+    if (std::fgets(line, sizeof line, output)) pid_ = std::atoi(line);
+    pclose(output);
+  }
+  ~TBareBus() {
+    if (pid_ > 0) kill(pid_, SIGTERM);
+  }
+  TBareBus(const TBareBus&) = delete;
+  TBareBus& operator=(const TBareBus&) = delete;
+  const std::string& Address() const { return address_; }
+
+ private:
+  std::string address_;
+  pid_t pid_ = 0;
+};
+
+TEST(BusProbe, ASessionBusWithoutTheAccessibilityServiceNamesNone) {
+  if (std::system("command -v dbus-daemon >/dev/null") != 0) GTEST_SKIP() << "no dbus-daemon";
+  const TScratch scratch;
+  const TBareBus bus(scratch.Path());
+  ASSERT_FALSE(bus.Address().empty());
+  EXPECT_TRUE(BusGreets(bus.Address(), 1000));
+  EXPECT_EQ(AskA11yBusAddress(bus.Address(), 1000), "");
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# End to end as a screen reader meets danse: its own session (Xvfb, session
+# bus, the accessibility bus launched on demand), the program found, its
+# button pressed and its error box read through AT-SPI (pyatspi), a dance
+# played by the same action, and no CPU spent while it waits.
+#   a11y_e2e.sh DANSE CLOSE-WINDOW PICTURE OUT-DIR
+set -euo pipefail
+danse=$(realpath "$1") close_window=$(realpath "$2") picture=$(realpath "$3") out=$(realpath -m "$4")
+here=$(dirname "$(realpath "$0")")
+rm -rf "$out" && mkdir -p "$out/work"
+danse_pid=
+cleanup() {
+  [ -z "$danse_pid" ] || kill "$danse_pid" 2>/dev/null || true
+  session_stop
+}
+trap cleanup EXIT
+fail() { echo "FAIL (a11y): $*" >&2; exit 1; }
+source "$here/screen.sh"
+source "$here/session.sh"
+session_start "$out" 1024x768x24
+reader() { "$here/atspi_probe.py" "$@"; }
+
+step "start in a folder without the picture"
+cd "$out/work"
+"$danse" >"$out/danse.log" 2>&1 &
+danse_pid=$!
+wait_for 10 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
+window=$(printf '0x%x' "$(xdotool search --name '^Vue$' | head -1)")
+
+step "what a screen reader sees"
+tree=$(reader show danse) || fail "danse is not on the accessibility bus"
+echo "$tree" | sed 's/^/   /'
+# Where X has the client area, in screen coordinates.
+read -r cw ch cx cy <<<"$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+  /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print w, h, x, y}')"
+grep -qx "application \"danse\" toolkit=danse" <<<"$(head -1 <<<"$tree")" || fail "no application named danse"
+grep -q "^  frame \"Vue\" ${cw}x$ch+$cx+$cy .*showing" <<<"$tree" || fail "no frame Vue at ${cw}x$ch+$cx+$cy"
+button=$(grep '^    push button "Danses" ' <<<"$tree") || fail "no push button Danses in the frame"
+[[ $button =~ \ 97x33\+$((cx + 16))\+$((cy + 8))\  ]] || fail "Danses is not 97x33 at the button's place: $button"
+[[ $button =~ focusable ]] || fail "Danses is not focusable"
+[[ $button =~ actions=click ]] || fail "Danses has no click action"
+
+step "idle with the bridge loaded: no CPU"
+cpu() { awk '{print $14 + $15}' "/proc/$danse_pid/stat"; }
+before=$(cpu)
+sleep 2
+after=$(cpu)
+echo "   utime+stime: $before -> $after ticks"
+[ "$before" = "$after" ] || fail "the idle program used CPU ($before -> $after ticks)"
+
+step "its action with no picture: the error box, announced and read"
+alert=$(reader press danse Danses --expect-alert) || fail "no alert after Danses' action"
+echo "   $alert"
+[ "$alert" = "alert \"danse\" modal=True text=\"Impossible d'ouvrir le fichier mademoiselle.bmp.\"" ] || fail "alert"
+xdotool search --name '^danse$' >/dev/null || fail "the box is not on screen"
+sleep 0.3
+shot box
+
+step "OK's action closes it; the program goes on"
+reader press danse OK || fail "OK has no action"
+reader gone danse alert danse || fail "the alert stayed"
+wait_for 5 bash -c '! xdotool search --name "^danse$" >/dev/null' || fail "the box stayed on screen"
+kill -0 "$danse_pid" || fail "program ended"
+
+step "with the picture, the action plays the dance"
+cp "$picture" "$out/work/mademoiselle.bmp"
+first=$(convert "$picture" -format '%[hex:u.p{0,0}]' info: | cut -c1-6)
+reader press danse Danses || fail "Danses refused its action"
+wait_for 10 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fail "no picture at (100,100)"
+wait_for 60 screen_pixel_is stretched $((cx + 600)) $((cy + 300)) ! FFFFFF || fail "no stretched frame reached x=600"
+# Nothing is handled during a dance; once it is over, readers are answered again.
+wait_for 120 bash -c "'$here/atspi_probe.py' --timeout 2 show danse >/dev/null 2>&1" ||
+  fail "danse no longer answers its readers"
+
+step "close the window"
+"$close_window" "$window"
+status=0
+timeout 60 tail --pid="$danse_pid" -f /dev/null || fail "program did not end"
+wait "$danse_pid" || status=$?
+danse_pid=
+[ "$status" = 0 ] || fail "exit status $status: $(cat "$out/danse.log")"
+[ ! -s "$out/danse.log" ] || fail "it printed: $(cat "$out/danse.log")"
+echo "PASS (a11y)"
