@@ -2,46 +2,35 @@
 // palettes, runs and absolute runs all occur.
 #include "bench/bmp_samples.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <map>
+#include <utility>
 #include <vector>
+
+#include "tests/support/bmp_writer.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
-using TBytes = std::vector<std::uint8_t>;
+using testsupport::BuildBmp;
+using testsupport::TBmpLayout;
+using testsupport::TBytes;
 
-void Put32(TBytes& out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-void Put16(TBytes& out, std::uint32_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-TBytes Headers(int bitCount, std::uint32_t compression, std::uint32_t paletteSize, std::uint32_t pixelBytes) {
-  TBytes out = {'B', 'M'};
-  const std::uint32_t offset = 14 + 40 + 4 * paletteSize;
-  Put32(out, offset + pixelBytes);
-  Put32(out, 0);
-  Put32(out, offset);
-  Put32(out, 40);
-  Put32(out, SampleWidth);
-  Put32(out, SampleHeight);
-  Put16(out, 1);
-  Put16(out, static_cast<std::uint32_t>(bitCount));
-  Put32(out, compression);
-  Put32(out, pixelBytes);
-  Put32(out, 2835);
-  Put32(out, 2835);
-  Put32(out, paletteSize);
-  Put32(out, 0);
-  for (std::uint32_t i = 0; i < paletteSize; ++i) Put32(out, i * 0x010203u & 0xFFFFFF);
-  return out;
+// A 4000 x 3000 sample around its pixels; 8-bit ones with a palette of all 256 entries.
+TBmpLayout Layout(int bitCount, std::uint32_t compression, TBytes pixels) {
+  TBmpLayout layout;
+  layout.Width = SampleWidth;
+  layout.Height = SampleHeight;
+  layout.BitCount = static_cast<std::uint16_t>(bitCount);
+  layout.Compression = compression;
+  layout.ImageSize = static_cast<std::uint32_t>(pixels.size());
+  if (bitCount == 8) {
+    layout.ColoursUsed = 256;
+    for (std::uint32_t i = 0; i < 256; ++i) layout.Palette.push_back(i * 0x010203u & 0xFFFFFF);
+  }
+  layout.Pixels = std::move(pixels);
+  return layout;
 }
 
 std::uint8_t Sample(int x, int y) {
@@ -57,9 +46,7 @@ TBytes Uncompressed(int bitCount) {
     for (int x = 0; x < SampleWidth; ++x)
       for (int c = 0; c < bytesPerPixel; ++c)
         pixels[y * stride + x * bytesPerPixel + c] = static_cast<std::uint8_t>(Sample(x, y) + 85 * c);
-  TBytes file = Headers(bitCount, 0, bitCount == 8 ? 256 : 0, static_cast<std::uint32_t>(pixels.size()));
-  file.insert(file.end(), pixels.begin(), pixels.end());
-  return file;
+  return BuildBmp(Layout(bitCount, 0, std::move(pixels)));
 }
 
 // Each row: runs where the pattern is flat, absolute runs where it is noisy.
@@ -99,9 +86,7 @@ TBytes RunLength8() {
   }
   stream.push_back(0);
   stream.push_back(1);
-  TBytes file = Headers(8, 1, 256, static_cast<std::uint32_t>(stream.size()));
-  file.insert(file.end(), stream.begin(), stream.end());
-  return file;
+  return BuildBmp(Layout(8, 1, std::move(stream)));
 }
 
 TBytes Make(const std::string& kind) {
@@ -113,31 +98,12 @@ TBytes Make(const std::string& kind) {
 
 }  // namespace
 
-// The samples' folder, removed when the benchmarks end: the pictures take
-// about 100 MB.
-class TSampleFolder {
- public:
-  TSampleFolder()
-      : path_(std::filesystem::temp_directory_path() / ("danse-bench-" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(path_);
-  }
-  ~TSampleFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 std::string BmpSamplePath(const std::string& kind) {
-  static const TSampleFolder folder;
+  // Removed when the benchmarks end: the pictures take about 100 MB.
+  static const testsupport::TScratchFolder folder("danse-bench");
   static std::map<std::string, std::string> written;
   if (auto found = written.find(kind); found != written.end()) return found->second;
-  const std::string path = (folder.Path() / (kind + ".bmp")).string();
-  const TBytes bytes = Make(kind);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  const std::string path = (folder / (kind + ".bmp")).string();
+  testsupport::WriteFile(path, Make(kind));
   return written[kind] = path;
 }

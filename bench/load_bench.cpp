@@ -12,8 +12,8 @@
 
 #include "bench/bmp_samples.h"
 #include "platform/graphics/bitmap.h"
+#include "tests/support/read_whole_file.h"
 #include "platform/files/file_reader.h"
-#include "platform/files/read_whole_file.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void BM_LoadFloor(benchmark::State& state, const std::string& kind) {
   const std::string path = BmpSamplePath(kind);
   const std::size_t count = std::size_t{SampleWidth} * SampleHeight;
   for (auto _ : state) {
-    const TFileBytes file = ReadWholeFile(path);
+    const testsupport::TFileBytes file = testsupport::ReadWholeFile(path);
     auto pixels = std::make_unique_for_overwrite<std::uint32_t[]>(count);
     std::fill_n(pixels.get(), count, file.Data[0]);
     benchmark::DoNotOptimize(pixels.get());

@@ -7,6 +7,7 @@
 #include "dance/pause.h"
 #include "platform/basics/random.h"
 #include "platform/graphics/canvas.h"
+#include "tests/support/pattern.h"
 
 static void BM_Pause(benchmark::State& state) {
   for (auto _ : state) Pause(PauseCount);
@@ -28,10 +29,7 @@ BENCHMARK(BM_PauseReference)->Unit(benchmark::kMillisecond);
 // One frame besides its pause: the next rectangle and a stretch of the
 // sample-sized picture (300 x 400) into it on a desktop-sized surface.
 static void BM_FrameWork(benchmark::State& state) {
-  TBitmap picture;
-  picture.SetSize(300, 400);
-  for (int y = 0; y < 400; ++y)
-    for (int x = 0; x < 300; ++x) picture.ScanLine(y)[x] = static_cast<std::uint32_t>(x * 0x010203 + y * 0x030201);
+  const TBitmap picture = testsupport::PatternPicture(300, 400);
   std::vector<std::uint32_t> pixels(1920 * 1080);
   TCanvas canvas;
   canvas.SetSurface({pixels.data(), 1920, 1080, 1920 * 4});

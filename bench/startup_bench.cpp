@@ -21,13 +21,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
+
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-enum TSession { sNoBus, sBusWithoutA11y, sStaleAddress, sStoppedBus, sNoAtBridge, sA11yBus };
+enum TSession { seNoBus, seBusWithoutA11y, seStaleAddress, seStoppedBus, seNoAtBridge, seA11yBus };
 
 // A dbus-daemon for the benchmark's life; bare has no services at all.
 class TBus {
@@ -63,25 +65,19 @@ class TBus {
   pid_t Pid = 0;
 };
 
-struct TFolder {
-  TFolder() {
-    char pattern[] = "/tmp/danse-startup-XXXXXX";
-    Path = mkdtemp(pattern);
-    fs::create_directories(Path / "runtime");
-    fs::create_directories(Path / "work");
+// The session's folder: its runtime folder, the bus sockets, and the
+// program's working folder.
+class TSessionFolder : public testsupport::TScratchFolder {
+ public:
+  TSessionFolder() : TScratchFolder("danse-startup") {
+    fs::create_directories(Path() / "runtime");
+    fs::create_directories(Path() / "work");
   }
-  ~TFolder() {
-    std::error_code ignored;  // a bus may be removing its socket meanwhile
-    fs::remove_all(Path, ignored);
-  }
-  TFolder(const TFolder&) = delete;
-  TFolder& operator=(const TFolder&) = delete;
-  fs::path Path;
 };
 
 // The program's environment, "NAME=value" each: ours, with the session's
 // bus variables in place of whatever we run in.
-std::vector<std::string> SessionEnvironment(TSession session, const TFolder& folder,
+std::vector<std::string> SessionEnvironment(TSession session, const TSessionFolder& folder,
                                             std::vector<std::unique_ptr<TBus>>& buses) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry; ++entry) {
@@ -91,21 +87,21 @@ std::vector<std::string> SessionEnvironment(TSession session, const TFolder& fol
         name != "XDG_RUNTIME_DIR")
       env.push_back(text);
   }
-  env.push_back("XDG_RUNTIME_DIR=" + (folder.Path / "runtime").string());
+  env.push_back("XDG_RUNTIME_DIR=" + (folder.Path() / "runtime").string());
   switch (session) {
-    case sNoBus:
+    case seNoBus:
       break;
-    case sStaleAddress:
-      env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (folder.Path / "gone").string());
+    case seStaleAddress:
+      env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (folder.Path() / "gone").string());
       break;
-    case sBusWithoutA11y:
-    case sStoppedBus:
-    case sA11yBus:
-    case sNoAtBridge:
-      buses.push_back(std::make_unique<TBus>(folder.Path, session == sBusWithoutA11y || session == sStoppedBus));
+    case seBusWithoutA11y:
+    case seStoppedBus:
+    case seA11yBus:
+    case seNoAtBridge:
+      buses.push_back(std::make_unique<TBus>(folder.Path(), session == seBusWithoutA11y || session == seStoppedBus));
       env.push_back("DBUS_SESSION_BUS_ADDRESS=" + buses.back()->Address);
-      if (session == sStoppedBus) kill(buses.back()->Pid, SIGSTOP);
-      if (session == sNoAtBridge) env.emplace_back("NO_AT_BRIDGE=1");
+      if (session == seStoppedBus) kill(buses.back()->Pid, SIGSTOP);
+      if (session == seNoAtBridge) env.emplace_back("NO_AT_BRIDGE=1");
       break;
   }
   return env;
@@ -123,7 +119,7 @@ void BM_ProgramStartUp(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) return state.SkipWithError("needs an X display (run under Xvfb)");
   if (std::system("command -v dbus-daemon >/dev/null") != 0) return state.SkipWithError("needs dbus-daemon");
   const auto session = static_cast<TSession>(state.range(0));
-  const TFolder folder;
+  const TSessionFolder folder;
   std::vector<std::unique_ptr<TBus>> buses;
   std::vector<std::string> envText = SessionEnvironment(session, folder, buses);
   std::vector<char*> envp;
@@ -134,7 +130,7 @@ void BM_ProgramStartUp(benchmark::State& state) {
   if (!display) return state.SkipWithError("cannot open the display");
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   const char* program = std::getenv("DANSE_STARTUP_PROGRAM") ? std::getenv("DANSE_STARTUP_PROGRAM") : DANSE_PROGRAM;
-  const fs::path output = folder.Path / "printed";
+  const fs::path output = folder.Path() / "printed";
   std::size_t printed = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -143,7 +139,7 @@ void BM_ProgramStartUp(benchmark::State& state) {
       const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
       dup2(out, 1);
       dup2(out, 2);
-      if (chdir((folder.Path / "work").c_str()) != 0) _exit(126);
+      if (chdir((folder.Path() / "work").c_str()) != 0) _exit(126);
       char* argv[] = {const_cast<char*>(program), nullptr};
       execve(program, argv, envp.data());
       _exit(127);
@@ -164,7 +160,7 @@ void BM_ProgramStartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramStartUp)
     ->ArgName("session")
-    ->DenseRange(sNoBus, sA11yBus)
+    ->DenseRange(seNoBus, seA11yBus)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);

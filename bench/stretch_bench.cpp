@@ -15,30 +15,22 @@
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/scaled_copy_kernels.h"
+#include "tests/support/pattern.h"
 
 namespace {
 
 constexpr int SurfaceWidth = 1920;
 constexpr int SurfaceHeight = 1080;
 constexpr TRect Frame{100, 100, 800, 600};
-constexpr int FrameWidth = Frame.Right - Frame.Left;
-constexpr int FrameHeight = Frame.Bottom - Frame.Top;
+constexpr int FrameWidth = static_cast<int>(Frame.Width());
+constexpr int FrameHeight = static_cast<int>(Frame.Height());
 
 // The benchmark argument names the picture: 1000x1000, 256x256 or 4000x3000.
-int PictureHeight(int width) { return width == 4000 ? 3000 : width; }
-
-TBitmap MakePicture(int width, int height) {
-  TBitmap picture;
-  picture.SetSize(width, height);
-  std::uint32_t v = 12345;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) picture.ScanLine(y)[x] = (v = v * 1664525u + 1013904223u) >> 8;
-  return picture;
-}
+TBitmap Picture(int width) { return testsupport::PatternPicture(width, width == 4000 ? 3000 : width); }
 
 struct TBench {
   explicit TBench(const benchmark::State& state)
-      : picture(MakePicture(static_cast<int>(state.range(0)), PictureHeight(static_cast<int>(state.range(0))))),
+      : picture(Picture(static_cast<int>(state.range(0)))),
         pixels(static_cast<std::size_t>(SurfaceWidth) * SurfaceHeight) {}
 
   TSurface Surface() { return {pixels.data(), SurfaceWidth, SurfaceHeight, SurfaceWidth * 4}; }
@@ -236,7 +228,7 @@ namespace {
 
 const bool Registered = [] {
   const std::pair<TCopyPath, const char*> paths[] = {
-      {TCopyPath::Scalar, "Scalar"}, {TCopyPath::Sse2, "Sse2"}, {TCopyPath::Avx2, "Avx2"}};
+      {cpScalar, "Scalar"}, {cpSse2, "Sse2"}, {cpAvx2, "Avx2"}};
   for (const auto& [path, name] : paths)
     if (CopyPathAvailable(path))
       benchmark::RegisterBenchmark((std::string("BM_StretchDraw") + name).c_str(), BM_StretchDrawOn, path)

@@ -6,19 +6,11 @@
 
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_window.h"
+#include "tests/support/main_window_params.h"
 
 namespace {
 
-TWindowParams MainWindowParams() {
-  TWindowParams params;
-  params.Left = 192;
-  params.Top = 107;
-  params.Width = 696;
-  params.Height = 480;
-  params.Caption = "Vue";
-  params.Color = clHighlightText;
-  return params;
-}
+using testsupport::MainWindowParams;
 
 TButtonParams ButtonParams() {
   TButtonParams params;

@@ -17,28 +17,13 @@
 
 #include "platform/sdl/a11y/a11y_bridge.h"
 #include "platform/sdl/a11y/bus_probe.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class TScratch {
- public:
-  TScratch() {
-    char pattern[] = "/tmp/danse-a11y-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TScratch() {
-    std::error_code ignored;  // a bus may be removing its socket meanwhile
-    fs::remove_all(path_, ignored);
-  }
-  TScratch(const TScratch&) = delete;
-  TScratch& operator=(const TScratch&) = delete;
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testsupport::TScratchFolder;
 
 // A listening unix socket. Silent, it never even accepts (a stopped
 // daemon); answering, it goes through D-Bus's authentication, line by line,
@@ -107,7 +92,7 @@ class TFakeBus {
 };
 
 TEST(BusProbe, TellsAnsweringFromAbsentFromSilent) {
-  const TScratch scratch;
+  const TScratchFolder scratch("danse-a11y");
   const TFakeBus answering(scratch.Path() / "answers", true);
   const TFakeBus silent(scratch.Path() / "silent", false);
   const std::string escaped = "unix:path=" + (scratch.Path() / "answers").string();
@@ -116,14 +101,14 @@ TEST(BusProbe, TellsAnsweringFromAbsentFromSilent) {
     TBusAnswer Expected;
   };
   const TCase cases[] = {
-      {"", TBusAnswer::Absent},
-      {"unix:path=" + (scratch.Path() / "nobody").string(), TBusAnswer::Absent},
-      {"unix:path=" + (scratch.Path() / "%zz").string(), TBusAnswer::Absent},  // a bad escape
-      {"unix:abstract=danse-a11y-test-nobody", TBusAnswer::Absent},
-      {"tcp:host=localhost,port=1", TBusAnswer::Unchecked},
-      {"autolaunch:", TBusAnswer::Unchecked},
-      {answering.Address() + ",guid=0123;autolaunch:", TBusAnswer::Answers},
-      {silent.Address(), TBusAnswer::Silent},
+      {"", baAbsent},
+      {"unix:path=" + (scratch.Path() / "nobody").string(), baAbsent},
+      {"unix:path=" + (scratch.Path() / "%zz").string(), baAbsent},  // a bad escape
+      {"unix:abstract=danse-a11y-test-nobody", baAbsent},
+      {"tcp:host=localhost,port=1", baUnchecked},
+      {"autolaunch:", baUnchecked},
+      {answering.Address() + ",guid=0123;autolaunch:", baAnswers},
+      {silent.Address(), baSilent},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Address);
@@ -132,15 +117,15 @@ TEST(BusProbe, TellsAnsweringFromAbsentFromSilent) {
 }
 
 TEST(BusProbe, ReadsEscapedPathsAndTheFirstEntryOnly) {
-  const TScratch scratch;
+  const TScratchFolder scratch("danse-a11y");
   const TFakeBus answering(scratch.Path() / "a-b", true);
-  EXPECT_EQ(ProbeBus("unix:guid=1,path=" + (scratch.Path() / "a%2db").string(), 200), TBusAnswer::Answers);
+  EXPECT_EQ(ProbeBus("unix:guid=1,path=" + (scratch.Path() / "a%2db").string(), 200), baAnswers);
   EXPECT_EQ(FirstAddressEntry("unix:path=/x;tcp:host=y"), "unix:path=/x");
-  EXPECT_EQ(ProbeBus("tcp:host=localhost,port=1;" + answering.Address(), 200), TBusAnswer::Unchecked);
+  EXPECT_EQ(ProbeBus("tcp:host=localhost,port=1;" + answering.Address(), 200), baUnchecked);
 }
 
 TEST(BusProbe, ABusThatGoesQuietAfterAuthenticatingIsGivenUpInTime) {
-  const TScratch scratch;
+  const TScratchFolder scratch("danse-a11y");
   const TFakeBus quiet(scratch.Path() / "quiet", true);
   EXPECT_FALSE(BusGreets(quiet.Address(), 300));
   EXPECT_EQ(AskA11yBusAddress(quiet.Address(), 300), "");
@@ -149,7 +134,7 @@ TEST(BusProbe, ABusThatGoesQuietAfterAuthenticatingIsGivenUpInTime) {
 // A session bus that would hold libdbus's callers (SDL among them) is
 // replaced by an address that fails at once; others are left alone.
 TEST(BusProbe, ASessionBusThatDoesNotAnswerIsReplacedBeforeAnyoneWaitsOnIt) {
-  const TScratch scratch;
+  const TScratchFolder scratch("danse-a11y");
   const TFakeBus stopped(scratch.Path() / "stopped", false);
   const TFakeBus quiet(scratch.Path() / "quiet", true);
   const char* saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -209,7 +194,7 @@ class TBareBus {
 
 TEST(BusProbe, ASessionBusWithoutTheAccessibilityServiceNamesNone) {
   if (std::system("command -v dbus-daemon >/dev/null") != 0) GTEST_SKIP() << "no dbus-daemon";
-  const TScratch scratch;
+  const TScratchFolder scratch("danse-a11y");
   const TBareBus bus(scratch.Path());
   ASSERT_FALSE(bus.Address().empty());
   EXPECT_TRUE(BusGreets(bus.Address(), 1000));

@@ -15,13 +15,14 @@
 namespace {
 
 using testsupport::TBackendDriver;
+using testsupport::kyEnter;
+using testsupport::kyLetter;
+using testsupport::kySpace;
 using testsupport::TKey;
 using testsupport::TScreenShot;
 
 constexpr std::uint32_t Red = 0xFF0000;
 constexpr TRect ButtonRect{16, 8, 113, 41};
-
-bool Inside(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
 
 // The main window's layout: a white form with one button near its corner.
 class TBackendContract : public testing::Test {
@@ -41,8 +42,8 @@ class TBackendContract : public testing::Test {
     form_.Color = clHighlightText;
     button_.Left = ButtonRect.Left;
     button_.Top = ButtonRect.Top;
-    button_.Width = ButtonRect.Right - ButtonRect.Left;
-    button_.Height = ButtonRect.Bottom - ButtonRect.Top;
+    button_.Width = static_cast<int>(ButtonRect.Width());
+    button_.Height = static_cast<int>(ButtonRect.Height());
     button_.Caption = "Danses";
     button_.OnClick = [this](TObject* sender) {
       EXPECT_EQ(sender, &button_);
@@ -79,7 +80,7 @@ TEST_F(TBackendContract, TheWindowOpensInItsColourWithTheButtonDrawn) {
   int insideDifferent = 0;
   for (int y = 0; y < atRest_.Height; ++y)
     for (int x = 0; x < atRest_.Width; ++x) {
-      if (Inside(ButtonRect, x, y))
+      if (ButtonRect.Contains(x, y))
         insideDifferent += atRest_.At(x, y) != background;
       else
         outsideWrong += atRest_.At(x, y) != background;
@@ -89,12 +90,12 @@ TEST_F(TBackendContract, TheWindowOpensInItsColourWithTheButtonDrawn) {
 }
 
 TEST_F(TBackendContract, AClickIsAPressAndAReleaseBothInside) {
-  struct Case {
+  struct TCase {
     int downX, downY, upX, upY;
     int clicks;
     const char* what;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {60, 24, 60, 24, 1, "middle"},
       {16, 8, 16, 8, 1, "top-left pixel"},
       {112, 40, 112, 40, 1, "bottom-right pixel"},
@@ -115,24 +116,24 @@ TEST_F(TBackendContract, AClickIsAPressAndAReleaseBothInside) {
 }
 
 TEST_F(TBackendContract, SpacePressesTheFocusedButtonOnReleaseEnterAtOnceOtherKeysNever) {
-  struct Step {
+  struct TStep {
     bool down;
     TKey key;
     int clicksAfter;
   };
-  struct Case {
+  struct TCase {
     const char* what;
-    std::vector<Step> steps;
+    std::vector<TStep> steps;
   };
-  const Case cases[] = {
-      {"Space", {{true, TKey::Space, 0}, {false, TKey::Space, 1}}},
-      {"Enter", {{true, TKey::Enter, 1}, {false, TKey::Enter, 1}}},
-      {"a letter", {{true, TKey::Letter, 0}, {false, TKey::Letter, 0}}},
+  const TCase cases[] = {
+      {"Space", {{true, kySpace, 0}, {false, kySpace, 1}}},
+      {"Enter", {{true, kyEnter, 1}, {false, kyEnter, 1}}},
+      {"a letter", {{true, kyLetter, 0}, {false, kyLetter, 0}}},
   };
   for (const auto& c : cases) {
     clicks_ = 0;
     int step = 0;
-    for (const Step& s : c.steps) {
+    for (const TStep& s : c.steps) {
       if (s.down)
         driver_->KeyDown(form_, s.key);
       else
@@ -150,16 +151,16 @@ TEST_F(TBackendContract, DrawingReachesTheScreenAtOnceAndNeverCoversTheButton) {
   int wrong = 0;
   for (int y = 0; y < drawn.Height; ++y)
     for (int x = 0; x < drawn.Width; ++x)
-      wrong += drawn.At(x, y) != (Inside(ButtonRect, x, y) ? atRest_.At(x, y) : Red);
+      wrong += drawn.At(x, y) != (ButtonRect.Contains(x, y) ? atRest_.At(x, y) : Red);
   EXPECT_EQ(wrong, 0) << "red all round, the button as it was";
 }
 
 TEST_F(TBackendContract, ARepaintBringsBackOnlyBackgroundAndButton) {
-  struct Case {
+  struct TCase {
     const char* what;
     void (TBackendDriver::*repaint)(const TForm&);
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"exposed", &TBackendDriver::Expose},
       {"minimised and restored", &TBackendDriver::MinimiseAndRestore},
   };

@@ -7,14 +7,13 @@
 #include <filesystem>
 #include <functional>
 #include <new>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/basics/exceptions.h"
 #include "platform/graphics/bitmap.h"
-#include "tests/bmp_builder.h"
-#include "tests/support/bmp_file.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 int allocationsUntilFailure = 0;  // 0: none fails; n: the n-th from now fails
@@ -37,6 +36,14 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
+using testsupport::BuildBmp;
+using testsupport::GreyPalette;
+using testsupport::PaddedRows;
+using testsupport::TBmpLayout;
+using testsupport::TBytes;
+using testsupport::TScratchFolder;
+using testsupport::WriteFile;
+
 namespace fs = std::filesystem;
 
 // Makes the n-th allocation from now fail, for the scope's length.
@@ -51,18 +58,12 @@ class TFailingAllocation {
   TFailingAllocation& operator=(const TFailingAllocation&) = delete;
 };
 
-std::vector<std::uint32_t> Grey(int count) {
-  std::vector<std::uint32_t> palette;
-  for (int i = 0; i < count; ++i) palette.push_back(static_cast<std::uint32_t>(i) * 0x010101);
-  return palette;
-}
-
 TBmpLayout Rows(int width, int height, int bitCount) {
   TBmpLayout layout;
   layout.Width = width;
   layout.Height = height;
   layout.BitCount = static_cast<std::uint16_t>(bitCount);
-  if (bitCount <= 8) layout.Palette = Grey(1 << bitCount);
+  if (bitCount <= 8) layout.Palette = GreyPalette(1 << bitCount);
   std::vector<TBytes> rows(static_cast<std::size_t>(height), TBytes(static_cast<std::size_t>(width * bitCount / 8)));
   for (std::size_t y = 0; y < rows.size(); ++y)
     for (std::size_t i = 0; i < rows[y].size(); ++i) rows[y][i] = static_cast<std::uint8_t>(i * 3 + y);
@@ -78,7 +79,7 @@ std::vector<std::pair<std::string, TBytes>> Files() {
   rle.Height = 2;
   rle.BitCount = 8;
   rle.Compression = 1;
-  rle.Palette = Grey(4);
+  rle.Palette = GreyPalette(4);
   rle.Pixels = {4, 1, 0, 0, 2, 3, 2, 2, 0, 1};
   TBmpLayout masked = Rows(3, 2, 32);
   masked.Compression = 3;
@@ -133,12 +134,11 @@ int OpenDescriptors() {
 }
 
 TEST(BmpAllocation, EveryFailedAllocationWhileLoadingIsOutOfMemoryAndClosesTheFile) {
-  const fs::path folder = fs::temp_directory_path() / ("danse-alloc-" + std::to_string(std::random_device{}()));
-  fs::create_directories(folder);
+  const TScratchFolder folder("danse-alloc");
   const int openBefore = OpenDescriptors();
   for (const auto& [kind, bytes] : Files()) {
     const std::string path = (folder / (kind + "-with-a-name-too-long-to-fit-in-a-short-string.bmp")).string();
-    testsupport::WriteFile(path, bytes);
+    WriteFile(path, bytes);
     ExpectEveryFailureIsOutOfMemory(kind + " from its file", [&](TBitmap& p) { p.LoadFromFile(path); });
     ExpectEveryFailureIsOutOfMemory(kind + " from its bytes", [&](TBitmap& p) { p.LoadFromBytes(bytes); });
     std::error_code removal;  // Windows refuses to remove a file still open
@@ -146,7 +146,6 @@ TEST(BmpAllocation, EveryFailedAllocationWhileLoadingIsOutOfMemoryAndClosesTheFi
     EXPECT_FALSE(removal) << kind << " stays open: " << removal.message();
   }
   EXPECT_EQ(OpenDescriptors(), openBefore) << "a failed load left a file open";
-  fs::remove_all(folder);
 }
 
 TEST(BmpAllocation, TheFailureIsInjected) {

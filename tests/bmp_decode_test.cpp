@@ -7,9 +7,14 @@
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
-#include "tests/bmp_builder.h"
+#include "tests/support/bmp_writer.h"
 
 namespace {
+
+using testsupport::BuildBmp;
+using testsupport::PaddedRows;
+using testsupport::TBmpLayout;
+using testsupport::TBytes;
 
 using TPixels = std::vector<std::uint32_t>;  // top row first
 
@@ -114,9 +119,9 @@ std::vector<TDecodeCase> DecodeCases() {
 // Names the case in test output instead of dumping its bytes.
 void PrintTo(const TDecodeCase& c, std::ostream* out) { *out << c.Name; }
 
-class BmpDecode : public testing::TestWithParam<TDecodeCase> {};
+class TBmpDecodeTest : public testing::TestWithParam<TDecodeCase> {};
 
-TEST_P(BmpDecode, GivesTheExpectedPixels) {
+TEST_P(TBmpDecodeTest, GivesTheExpectedPixels) {
   const TDecodeCase& c = GetParam();
   const TBytes file = BuildBmp(c.Layout);
   TBitmap picture;
@@ -129,7 +134,7 @@ TEST_P(BmpDecode, GivesTheExpectedPixels) {
   EXPECT_EQ(got, c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BmpDecode, testing::ValuesIn(DecodeCases()),
+INSTANTIATE_TEST_SUITE_P(Cases, TBmpDecodeTest, testing::ValuesIn(DecodeCases()),
                          [](const auto& info) { return info.param.Name; });
 
 }  // namespace

@@ -9,9 +9,14 @@
 #include "platform/basics/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/bmp/bmp_decoder.h"
-#include "tests/bmp_builder.h"
+#include "tests/support/bmp_writer.h"
 
 namespace {
+
+using testsupport::BuildBmp;
+using testsupport::PaddedRows;
+using testsupport::TBmpLayout;
+using testsupport::TBytes;
 
 // A valid 2 x 2 picture with an 8-bit palette, the base most cases spoil.
 TBmpLayout Pal8() {
@@ -120,9 +125,9 @@ std::vector<TErrorCase> ErrorCases() {
 // Names the case in test output instead of dumping its bytes.
 void PrintTo(const TErrorCase& c, std::ostream* out) { *out << c.Name; }
 
-class BmpError : public testing::TestWithParam<TErrorCase> {};
+class TBmpErrorTest : public testing::TestWithParam<TErrorCase> {};
 
-TEST_P(BmpError, RaisesItsExceptionAndKeepsThePreviousPicture) {
+TEST_P(TBmpErrorTest, RaisesItsExceptionAndKeepsThePreviousPicture) {
   const TErrorCase& c = GetParam();
   TBitmap picture;
   picture.LoadFromBytes(BuildBmp(Pal8()));
@@ -138,7 +143,7 @@ TEST_P(BmpError, RaisesItsExceptionAndKeepsThePreviousPicture) {
   EXPECT_EQ(picture.ScanLine(1)[1], 0x00FF00u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BmpError, testing::ValuesIn(ErrorCases()),
+INSTANTIATE_TEST_SUITE_P(Cases, TBmpErrorTest, testing::ValuesIn(ErrorCases()),
                          [](const auto& info) { return info.param.Name; });
 
 TEST(BmpLimits, APictureAboveTheLimitIsTooLarge) {

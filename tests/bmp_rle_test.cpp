@@ -12,9 +12,13 @@
 
 #include "platform/basics/exceptions.h"
 #include "platform/graphics/bitmap.h"
-#include "tests/bmp_builder.h"
+#include "tests/support/bmp_writer.h"
 
 namespace {
+
+using testsupport::BuildBmp;
+using testsupport::TBmpLayout;
+using testsupport::TBytes;
 
 constexpr std::uint32_t Black = 0;
 

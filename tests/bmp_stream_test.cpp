@@ -4,16 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/basics/exceptions.h"
 #include "platform/graphics/bitmap.h"
-#include "tests/bmp_builder.h"
-#include "tests/support/bmp_file.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
+
+using testsupport::BuildBmp;
+using testsupport::GreyPalette;
+using testsupport::PaddedRows;
+using testsupport::TBmpLayout;
+using testsupport::TBytes;
+using testsupport::TScratchFolder;
+using testsupport::WriteFile;
 
 namespace fs = std::filesystem;
 
@@ -27,18 +34,12 @@ std::vector<TBytes> Rows(int width, int height, int bytesPerPixel) {
   return rows;
 }
 
-std::vector<std::uint32_t> Grey(int count) {
-  std::vector<std::uint32_t> palette;
-  for (int i = 0; i < count; ++i) palette.push_back(static_cast<std::uint32_t>(i) * 0x010101);
-  return palette;
-}
-
 TBmpLayout Uncompressed(int width, int height, int bitCount) {
   TBmpLayout layout;
   layout.Width = width;
   layout.Height = height;
   layout.BitCount = static_cast<std::uint16_t>(bitCount);
-  if (bitCount <= 8) layout.Palette = Grey(1 << bitCount);
+  if (bitCount <= 8) layout.Palette = GreyPalette(1 << bitCount);
   layout.Pixels = PaddedRows(Rows(width, height < 0 ? -height : height, bitCount >= 8 ? bitCount / 8 : 1));
   return layout;
 }
@@ -91,7 +92,7 @@ std::vector<TStreamCase> Cases() {
   rle.Height = 300;
   rle.BitCount = 8;
   rle.Compression = 1;
-  rle.Palette = Grey(256);
+  rle.Palette = GreyPalette(256);
   for (int y = 0; y < 300; ++y) {
     for (int x = 0; x < 1000; x += 4) rle.Pixels.insert(rle.Pixels.end(), {4, static_cast<std::uint8_t>(x + y)});
     rle.Pixels.insert(rle.Pixels.end(), {0, 0});
@@ -112,11 +113,10 @@ std::vector<TStreamCase> Cases() {
 }
 
 TEST(BmpStream, FileLoadsGiveWhatTheirBytesGive) {
-  const fs::path folder = fs::temp_directory_path() / ("danse-stream-" + std::to_string(std::random_device{}()));
-  fs::create_directories(folder);
+  const TScratchFolder folder("danse-stream");
   for (const auto& c : Cases()) {
     const fs::path path = folder / (std::string(c.name) + ".bmp");
-    testsupport::WriteFile(path, c.bytes);
+    WriteFile(path, c.bytes);
     const TOutcome fromFile = Outcome([&](TBitmap& p) { p.LoadFromFile(path.string()); });
     const TOutcome fromBytes = Outcome([&](TBitmap& p) { p.LoadFromBytes(c.bytes); });
     EXPECT_EQ(fromFile.error, c.expectedError) << c.name;
@@ -125,7 +125,6 @@ TEST(BmpStream, FileLoadsGiveWhatTheirBytesGive) {
       EXPECT_GT(fromFile.width, 0) << c.name;
     }
   }
-  fs::remove_all(folder);
 }
 
 // Pixel indices whose values never repeat in step with a run or a read.
@@ -144,7 +143,7 @@ TBmpLayout LongRunLengthFile(bool rle24) {
   } else {
     layout.BitCount = 8;
     layout.Compression = 1;
-    layout.Palette = Grey(256);
+    layout.Palette = GreyPalette(256);
   }
   for (int y = 0; y < layout.Height; ++y) {
     for (int run = 0; run < 5; ++run) {
@@ -166,12 +165,11 @@ TBmpLayout LongRunLengthFile(bool rle24) {
 }
 
 TEST(BmpStream, RunsAndGapsSpanningSeveralReadsDecodeAsInOne) {
-  const fs::path folder = fs::temp_directory_path() / ("danse-reads-" + std::to_string(std::random_device{}()));
-  fs::create_directories(folder);
+  const TScratchFolder folder("danse-reads");
   for (const bool rle24 : {false, true}) {
     const TBmpLayout layout = LongRunLengthFile(rle24);
     const fs::path path = folder / (rle24 ? "rle24.bmp" : "rle8.bmp");
-    testsupport::WriteFile(path, BuildBmp(layout));
+    WriteFile(path, BuildBmp(layout));
     ASSERT_GT(fs::file_size(path), 1u << 20);  // more than one read
     const TOutcome outcome = Outcome([&](TBitmap& p) { p.LoadFromFile(path.string()); });
     ASSERT_EQ(outcome.error, "") << path;
@@ -191,12 +189,11 @@ TEST(BmpStream, RunsAndGapsSpanningSeveralReadsDecodeAsInOne) {
   TBmpLayout far = near;
   far.Gap = 2500 * 1000;
   const fs::path farPath = folder / "far.bmp";
-  testsupport::WriteFile(farPath, BuildBmp(far));
+  WriteFile(farPath, BuildBmp(far));
   const TOutcome fromFar = Outcome([&](TBitmap& p) { p.LoadFromFile(farPath.string()); });
   const TOutcome fromNear = Outcome([&](TBitmap& p) { p.LoadFromBytes(BuildBmp(near)); });
   EXPECT_EQ(fromFar.error, "");
   EXPECT_TRUE(fromFar == fromNear) << "a gap of several reads before the rows changes the picture";
-  fs::remove_all(folder);
 }
 
 // What the sizes a file states may say beside the bytes it holds: a 24-bit
@@ -224,8 +221,7 @@ TEST(BmpStatedSizes, MayCountTheLastRowsPaddingEvenWhenTheFileLacksItAndNoMore) 
       {"UnpaddedImageSizeBeyondThePadding", 61, 61, 9, "EReadError"},
       {"PartOfTheLastRowMissing", 60, 60, 0, "EReadError"},
   };
-  const fs::path folder = fs::temp_directory_path() / ("danse-sizes-" + std::to_string(std::random_device{}()));
-  fs::create_directories(folder);
+  const TScratchFolder folder("danse-sizes");
   for (const auto& c : cases) {
     TBmpLayout layout = Uncompressed(1, 2, 24);
     layout.Pixels = PaddedRows({{0x01, 0x02, 0x03}, {0x04, 0x05, 0x06}});
@@ -235,7 +231,7 @@ TEST(BmpStatedSizes, MayCountTheLastRowsPaddingEvenWhenTheFileLacksItAndNoMore) 
     ASSERT_EQ(bytes.size(), 62u);
     bytes.resize(c.bytesKept);
     const fs::path path = folder / (std::string(c.name) + ".bmp");
-    testsupport::WriteFile(path, bytes);
+    WriteFile(path, bytes);
     const TOutcome fromFile = Outcome([&](TBitmap& p) { p.LoadFromFile(path.string()); });
     const TOutcome fromBytes = Outcome([&](TBitmap& p) { p.LoadFromBytes(bytes); });
     EXPECT_EQ(fromBytes.error, c.expectedError) << c.name;
@@ -244,7 +240,6 @@ TEST(BmpStatedSizes, MayCountTheLastRowsPaddingEvenWhenTheFileLacksItAndNoMore) 
       EXPECT_EQ(fromBytes.pixels, (std::vector<std::uint32_t>{0x060504, 0x030201})) << c.name;
     }
   }
-  fs::remove_all(folder);
 }
 
 }  // namespace

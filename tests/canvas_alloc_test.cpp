@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "platform/graphics/canvas.h"
-#include "tests/test_surface.h"
+#include "tests/support/pattern.h"
+#include "tests/support/test_surface.h"
 
 namespace {
 bool counting = false;
@@ -39,14 +40,14 @@ TEST(CanvasAllocation, CounterSeesAllocations) {
 }
 
 TEST(CanvasAllocation, DrawingAllocatesNothing) {
-  TTestSurface surface(2300, 40);
+  testsupport::TTestSurface surface(2300, 40);
   TCanvas canvas;
   canvas.SetSurface(surface.Surface());
   canvas.SetKeptClear({{100, 10, 180, 30}, {2000, 0, 2100, 40}});
   int reports = 0;
   canvas.SetOnChange([&reports](const TRect&) { ++reports; });
-  const TBitmap large = MakePicture(3000, 50);
-  const TBitmap small = MakePicture(7, 5);
+  const TBitmap large = testsupport::PatternPicture(3000, 50);
+  const TBitmap small = testsupport::PatternPicture(7, 5);
   const TBitmap empty;
 
   const int count = AllocationsDuring([&] {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -13,9 +14,15 @@
 #include <vector>
 
 #include "platform/graphics/scaled_copy_kernels.h"
-#include "tests/test_surface.h"
+#include "tests/support/pattern.h"
+#include "tests/support/test_surface.h"
 
 namespace {
+
+using testsupport::Background;
+using testsupport::PatternPicture;
+using testsupport::PatternValue;
+using testsupport::TTestSurface;
 
 constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
@@ -26,9 +33,7 @@ struct TExpected {
 };
 
 bool InAny(const std::vector<TRect>& rects, int x, int y) {
-  for (const TRect& r : rects)
-    if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) return true;
-  return false;
+  return std::any_of(rects.begin(), rects.end(), [x, y](const TRect& r) { return r.Contains(x, y); });
 }
 
 // Which source pixel a destination pixel shows, written from the definition:
@@ -52,17 +57,15 @@ TExpected Reference(int surfaceWidth, int surfaceHeight, std::int64_t left, std:
                     std::int64_t bottom, const TBitmap& picture, const std::vector<TRect>& keptClear,
                     TSourceOf sourceOf) {
   TExpected e{std::vector<std::uint32_t>(static_cast<std::size_t>(surfaceWidth) * surfaceHeight, Background), {}};
-  TRect box{Max, Max, Min, Min};
-  bool any = false;
+  TRect box;
   for (int y = 0; y < surfaceHeight; ++y)
     for (int x = 0; x < surfaceWidth; ++x) {
       if (x < left || x >= right || y < top || y >= bottom || InAny(keptClear, x, y) || picture.Empty()) continue;
       e.pixels[static_cast<std::size_t>(y) * surfaceWidth + x] =
           sourceOf(picture, x - left, y - top, right - left, bottom - top);
-      any = true;
-      box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1)};
+      box = box.Union({x, y, x + 1, y + 1});
     }
-  if (any) e.reports.push_back(box);
+  if (!box.IsEmpty()) e.reports.push_back(box);
   return e;
 }
 
@@ -93,20 +96,20 @@ class TCanvasFixture {
   std::vector<TRect> reports;
 };
 
-const TCopyPath Paths[] = {TCopyPath::Scalar, TCopyPath::Sse2, TCopyPath::Avx2};
+const TCopyPath Paths[] = {cpScalar, cpSse2, cpAvx2};
 
 std::string PathName(TCopyPath path) {
   switch (path) {
-    case TCopyPath::Scalar: return "Scalar";
-    case TCopyPath::Sse2: return "Sse2";
-    case TCopyPath::Avx2: return "Avx2";
+    case cpScalar: return "Scalar";
+    case cpSse2: return "Sse2";
+    case cpAvx2: return "Avx2";
   }
   return "Unknown";
 }
 
 // Why a path cannot be tested here.
 std::string Unavailable(TCopyPath path) {
-  const std::string set = path == TCopyPath::Avx2 ? "AVX2" : "SSE2";
+  const std::string set = path == cpAvx2 ? "AVX2" : "SSE2";
 #ifdef DANSE_X86_KERNELS
   return "this processor has no " + set;
 #else
@@ -136,14 +139,14 @@ struct TStretchCase {
   int surfaceHeight = 12;
 };
 
-class StretchDrawTest : public testing::TestWithParam<std::tuple<TCopyPath, TStretchCase>> {};
+class TStretchDrawTest : public testing::TestWithParam<std::tuple<TCopyPath, TStretchCase>> {};
 
-TEST_P(StretchDrawTest, MatchesReference) {
+TEST_P(TStretchDrawTest, MatchesReference) {
   const auto& [path, c] = GetParam();
   SKIP_UNLESS_AVAILABLE(path);
   const TForcedPath forced(path);
   TCanvasFixture f(c.surfaceWidth, c.surfaceHeight, c.keptClear);
-  const TBitmap picture = MakePicture(c.pictureWidth, c.pictureHeight);
+  const TBitmap picture = PatternPicture(c.pictureWidth, c.pictureHeight);
   f.canvas.StretchDraw(c.rect, picture);
   f.Expect(Reference(c.surfaceWidth, c.surfaceHeight, c.rect.Left, c.rect.Top, c.rect.Right, c.rect.Bottom, picture,
                      c.keptClear, StretchedSource));
@@ -152,7 +155,7 @@ TEST_P(StretchDrawTest, MatchesReference) {
 const TRect Button{5, 4, 11, 7};
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, StretchDrawTest,
+    Cases, TStretchDrawTest,
     testing::Combine(testing::ValuesIn(Paths), testing::Values(
         TStretchCase{"SameSize", 7, 5, {3, 2, 10, 7}}, TStretchCase{"Enlarge", 3, 2, {1, 1, 11, 8}},
         TStretchCase{"EnlargeWholeSurface", 4, 3, {0, 0, 16, 12}}, TStretchCase{"Reduce", 13, 11, {2, 3, 6, 6}},
@@ -196,21 +199,21 @@ struct TDrawCase {
   std::vector<TRect> keptClear = {};
 };
 
-class DrawTest : public testing::TestWithParam<std::tuple<TCopyPath, TDrawCase>> {};
+class TDrawTest : public testing::TestWithParam<std::tuple<TCopyPath, TDrawCase>> {};
 
-TEST_P(DrawTest, MatchesReference) {
+TEST_P(TDrawTest, MatchesReference) {
   const auto& [path, c] = GetParam();
   SKIP_UNLESS_AVAILABLE(path);
   const TForcedPath forced(path);
   TCanvasFixture f(16, 12, c.keptClear);
-  const TBitmap picture = MakePicture(c.pictureWidth, c.pictureHeight);
+  const TBitmap picture = PatternPicture(c.pictureWidth, c.pictureHeight);
   f.canvas.Draw(c.x, c.y, picture);
   f.Expect(Reference(16, 12, c.x, c.y, std::int64_t{c.x} + c.pictureWidth, std::int64_t{c.y} + c.pictureHeight,
                      picture, c.keptClear, UnscaledSource));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DrawTest,
+    Cases, TDrawTest,
     testing::Combine(testing::ValuesIn(Paths),
                      testing::Values(TDrawCase{"Inside", 3, 2, 7, 5}, TDrawCase{"AtOrigin", 0, 0, 1, 1},
                                      TDrawCase{"OutLeftAndTop", -4, -2, 7, 5},
@@ -227,9 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
 // pieces of every width up to several groups of eight columns, batches of
 // one to four rows with and without repeats. The seed is fixed so a failure
 // replays.
-class RandomStretchTest : public testing::TestWithParam<TCopyPath> {};
+class TRandomStretchTest : public testing::TestWithParam<TCopyPath> {};
 
-TEST_P(RandomStretchTest, MatchesReference) {
+TEST_P(TRandomStretchTest, MatchesReference) {
   const TCopyPath path = GetParam();
   SKIP_UNLESS_AVAILABLE(path);
   const TForcedPath forced(path);
@@ -252,7 +255,7 @@ TEST_P(RandomStretchTest, MatchesReference) {
                                     << rect.Left << ", " << rect.Top << ", " << rect.Right << ", " << rect.Bottom
                                     << ") on " << surfaceWidth << "x" << surfaceHeight);
     TCanvasFixture f(surfaceWidth, surfaceHeight, keptClear);
-    const TBitmap picture = MakePicture(pictureWidth, pictureHeight);
+    const TBitmap picture = PatternPicture(pictureWidth, pictureHeight);
     f.canvas.StretchDraw(rect, picture);
     f.Expect(Reference(surfaceWidth, surfaceHeight, rect.Left, rect.Top, rect.Right, rect.Bottom, picture, keptClear,
                        StretchedSource));
@@ -260,20 +263,20 @@ TEST_P(RandomStretchTest, MatchesReference) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, RandomStretchTest, testing::ValuesIn(Paths),
+INSTANTIATE_TEST_SUITE_P(Paths, TRandomStretchTest, testing::ValuesIn(Paths),
                          [](const auto& info) { return PathName(info.param); });
 
 // Where the processor has AVX2 the program uses it; SSE2 at the least on x86-64.
 TEST(CopyPath, BestAvailableIsActive) {
 #ifdef DANSE_X86_KERNELS
-  EXPECT_EQ(ActiveCopyPath(), CopyPathAvailable(TCopyPath::Avx2) ? TCopyPath::Avx2 : TCopyPath::Sse2);
+  EXPECT_EQ(ActiveCopyPath(), CopyPathAvailable(cpAvx2) ? cpAvx2 : cpSse2);
 #else
-  EXPECT_EQ(ActiveCopyPath(), TCopyPath::Scalar);
+  EXPECT_EQ(ActiveCopyPath(), cpScalar);
 #endif
   const TCopyPath best = ActiveCopyPath();
   {
-    const TForcedPath forced(TCopyPath::Scalar);
-    EXPECT_EQ(ActiveCopyPath(), TCopyPath::Scalar);
+    const TForcedPath forced(cpScalar);
+    EXPECT_EQ(ActiveCopyPath(), cpScalar);
   }
   EXPECT_EQ(ActiveCopyPath(), best);
 }
@@ -288,7 +291,7 @@ TEST(StretchDraw, SamplesPixelCentres) {
   const TRow rows[] = {{2, 6, {0, 0, 0, 1, 1, 1}}, {3, 2, {0, 2}}, {3, 4, {0, 1, 1, 2}}, {5, 3, {0, 2, 4}}, {4, 1, {2}}};
   for (const TRow& row : rows) {
     TCanvasFixture f(8, 1);
-    f.canvas.StretchDraw({0, 0, row.destWidth, 1}, MakePicture(row.pictureWidth, 1));
+    f.canvas.StretchDraw({0, 0, row.destWidth, 1}, PatternPicture(row.pictureWidth, 1));
     std::vector<std::uint32_t> got;
     for (int x = 0; x < row.destWidth; ++x) got.push_back(f.surface.At(x, 0));
     EXPECT_EQ(got, row.columns) << row.pictureWidth << " columns into " << row.destWidth;
@@ -312,14 +315,14 @@ TEST(Canvas, WithoutSurfaceDrawsNothing) {
   int reports = 0;
   canvas.SetOnChange([&](const TRect&) { ++reports; });
   canvas.SetKeptClear({{0, 0, 2, 2}});
-  canvas.Draw(0, 0, MakePicture(3, 3));
-  canvas.StretchDraw({0, 0, 10, 10}, MakePicture(3, 3));
+  canvas.Draw(0, 0, PatternPicture(3, 3));
+  canvas.StretchDraw({0, 0, 10, 10}, PatternPicture(3, 3));
   EXPECT_EQ(reports, 0);
 }
 
 TEST(Canvas, ReportsEachDrawingOnce) {
   TCanvasFixture f(16, 12, {Button});
-  const TBitmap picture = MakePicture(3, 3);
+  const TBitmap picture = PatternPicture(3, 3);
   f.canvas.Draw(1, 1, picture);
   f.canvas.StretchDraw({-4, 6, 30, 30}, picture);
   f.canvas.StretchDraw({20, 20, 30, 30}, picture);
@@ -330,7 +333,7 @@ TEST(Canvas, ReportsEachDrawingOnce) {
 // The clip follows the latest surface and kept-clear set, not the first.
 TEST(Canvas, ClipFollowsChanges) {
   TCanvasFixture f(16, 12, {Button});
-  const TBitmap picture = MakePicture(4, 4);
+  const TBitmap picture = PatternPicture(4, 4);
   const std::vector<TRect> moved{{0, 0, 3, 12}};
   f.canvas.SetKeptClear(moved);
   f.canvas.StretchDraw({0, 0, 16, 12}, picture);
@@ -340,7 +343,7 @@ TEST(Canvas, ClipFollowsChanges) {
   f.reports.clear();
   f.canvas.SetSurface(larger.Surface());
   f.canvas.StretchDraw({0, 0, 20, 14}, picture);
-  EXPECT_EQ(larger.At(19, 13), PictureValue(3, 3));
+  EXPECT_EQ(larger.At(19, 13), PatternValue(3, 3));
   EXPECT_EQ(larger.At(2, 5), Background);
   EXPECT_TRUE(larger.GuardsIntact());
   EXPECT_EQ(f.reports, (std::vector<TRect>{{0, 0, 20, 14}}));  // the hole stops at row 12

@@ -14,27 +14,25 @@ struct TClipCase {
   std::vector<TRect> holes;
 };
 
-class SubtractRectsTest : public testing::TestWithParam<TClipCase> {};
+class TSubtractRectsTest : public testing::TestWithParam<TClipCase> {};
 
-bool Contains(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
-
-TEST_P(SubtractRectsTest, CoversAreaLessHolesOnce) {
+TEST_P(TSubtractRectsTest, CoversAreaLessHolesOnce) {
   const TClipCase& c = GetParam();
   const std::vector<TRect> pieces = SubtractRects(c.area, c.holes);
   for (const TRect& piece : pieces) EXPECT_FALSE(piece.IsEmpty());
   // Every point of a grid reaching past the area on all sides.
   for (int y = c.area.Top - 3; y < c.area.Bottom + 3; ++y)
     for (int x = c.area.Left - 3; x < c.area.Right + 3; ++x) {
-      bool visible = Contains(c.area, x, y);
-      for (const TRect& hole : c.holes) visible = visible && !Contains(hole, x, y);
+      bool visible = c.area.Contains(x, y);
+      for (const TRect& hole : c.holes) visible = visible && !hole.Contains(x, y);
       int covering = 0;
-      for (const TRect& piece : pieces) covering += Contains(piece, x, y) ? 1 : 0;
+      for (const TRect& piece : pieces) covering += piece.Contains(x, y) ? 1 : 0;
       ASSERT_EQ(covering, visible ? 1 : 0) << "at (" << x << ", " << y << ")";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SubtractRectsTest,
+    Cases, TSubtractRectsTest,
     testing::Values(TClipCase{"NoHoles", {0, 0, 10, 8}, {}}, TClipCase{"HoleInMiddle", {0, 0, 10, 8}, {{3, 2, 6, 5}}},
                     TClipCase{"HoleOnEdge", {0, 0, 10, 8}, {{-2, 3, 4, 12}}},
                     TClipCase{"HoleOutside", {0, 0, 10, 8}, {{20, 20, 30, 30}}},

@@ -6,7 +6,7 @@
 namespace {
 
 TEST(Exceptions, CarryThePlatformsFrenchTextsAndClassNames) {
-  struct Case {
+  struct TCase {
     const Exception& error;
     const char* className;
     const char* message;
@@ -15,7 +15,7 @@ TEST(Exceptions, CarryThePlatformsFrenchTextsAndClassNames) {
   const EReadError read;
   const EInvalidGraphic graphic;
   const EOutOfMemory memory;
-  const Case cases[] = {
+  const TCase cases[] = {
       {open, "EFOpenError", "Impossible d'ouvrir le fichier mademoiselle.bmp"},
       {read, "EReadError", "Erreur de lecture du flux"},
       {graphic, "EInvalidGraphic", "Image bitmap incorrecte"},

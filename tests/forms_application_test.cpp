@@ -75,12 +75,12 @@ TEST_F(TApplicationTitle, DefaultsToTheProgramsFileNameAndAGivenOneStays) {
 using TErrorDisplay = TFakeFormsTest;
 
 TEST_F(TErrorDisplay, ShowsEachKindOfErrorUnderTheTitleWithItsDisplayText) {
-  struct Case {
+  struct TCase {
     const char* what;
     std::function<void()> thrower;
     const char* text;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"one of ours", [] { throw EInvalidGraphic(); }, "Image bitmap incorrecte."},
       {"ours, ending in a full stop already", [] { throw Exception("Fini."); }, "Fini."},
       {"the standard library out of memory", [] { throw std::bad_alloc(); }, "M\xC3\xA9moire insuffisante."},

@@ -33,8 +33,6 @@ void Place(TButton& button, int left, int top, int width, int height, std::strin
   button.TabOrder = tabOrder;
 }
 
-bool Inside(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
-
 using TFormShow = TFakeFormsTest;
 
 TEST_F(TFormShow, AsksForOneWindowWithTheFormsLayoutAndShowsItOnce) {
@@ -141,7 +139,7 @@ class TFormCanvas : public TFakeFormsTest {
     int wrong = 0;
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
-        const bool onButton = Inside(a_.BoundsRect(), x, y) || Inside(b_.BoundsRect(), x, y);
+        const bool onButton = a_.BoundsRect().Contains(x, y) || b_.BoundsRect().Contains(x, y);
         wrong += Window().Pixel(x, y) != (onButton ? TFakeWindow::Sentinel : Red);
       }
     EXPECT_EQ(wrong, 0);

@@ -10,18 +10,22 @@
 #include "platform/sdl/error_icon.h"
 #include "platform/sdl/system_colors.h"
 #include "platform/sdl/word_wrap.h"
+#include "tests/support/test_surface.h"
 
 namespace {
+
+using testsupport::Background;
+using testsupport::TTestSurface;
 
 int Chars(const std::string& text) { return static_cast<int>(text.size()); }
 
 TEST(WrapText, BreaksAtSpacesToFitAndKeepsLongWordsWhole) {
-  struct Case {
+  struct TCase {
     const char* text;
     int width;
     std::vector<std::string> lines;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"Image bitmap incorrecte.", 100, {"Image bitmap incorrecte."}},
       {"Image bitmap incorrecte.", 12, {"Image bitmap", "incorrecte."}},
       {"Image bitmap incorrecte.", 5, {"Image", "bitmap", "incorrecte."}},
@@ -57,19 +61,18 @@ TEST(ColorToRgb, PlainColoursPassAndSystemColoursTakeTheClassicValues) {
 }
 
 TEST(PaintErrorIcon, RedDiscWhiteCrossAndNothingOutside) {
-  std::vector<std::uint32_t> pixels(40 * 40, 0x010203);
-  const TSurface surface{pixels.data(), 40, 40, 40 * 4};
-  PaintErrorIcon(surface, 4, 4, {0, 0, 40, 40});
-  auto at = [&](int x, int y) { return pixels[y * 40 + x]; };
-  EXPECT_EQ(at(4 + 16, 4 + 16), 0xFFFFFFu) << "cross at the centre";
-  EXPECT_EQ(at(4 + 10, 4 + 10), 0xFFFFFFu) << "along a diagonal";
-  EXPECT_EQ(at(4 + 16, 4 + 5), 0xE02020u) << "disc between the arms";
-  EXPECT_EQ(at(4, 4), 0x010203u) << "corner outside the disc";
-  EXPECT_EQ(at(3, 20), 0x010203u) << "left of the icon";
+  TTestSurface surface(40, 40);
+  PaintErrorIcon(surface.Surface(), 4, 4, {0, 0, 40, 40});
+  EXPECT_EQ(surface.At(4 + 16, 4 + 16), 0xFFFFFFu) << "cross at the centre";
+  EXPECT_EQ(surface.At(4 + 10, 4 + 10), 0xFFFFFFu) << "along a diagonal";
+  EXPECT_EQ(surface.At(4 + 16, 4 + 5), 0xE02020u) << "disc between the arms";
+  EXPECT_EQ(surface.At(4, 4), Background) << "corner outside the disc";
+  EXPECT_EQ(surface.At(3, 20), Background) << "left of the icon";
+  EXPECT_TRUE(surface.GuardsIntact());
   // Clipped: nothing outside the clip.
-  std::fill(pixels.begin(), pixels.end(), 0x010203);
-  PaintErrorIcon(surface, 4, 4, {0, 0, 20, 40});
-  EXPECT_EQ(at(4 + 20, 4 + 16), 0x010203u);
+  TTestSurface clipped(40, 40);
+  PaintErrorIcon(clipped.Surface(), 4, 4, {0, 0, 20, 40});
+  EXPECT_EQ(clipped.At(4 + 20, 4 + 16), Background);
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <new>
 
 #include "dance/play_dance.h"
-#include "tests/support/bmp_file.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/pattern.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_surface.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -24,11 +27,11 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 TEST(PlayDance, AllocatesNothingFromTheOpeningPlacementToTheLastFrame) {
-  testsupport::TScratchDirectory folder("danse-alloc");
+  testsupport::TCurrentScratchFolder folder("danse-alloc");
   testsupport::WriteFile(PictureFileName, testsupport::EncodeBmp24(testsupport::PatternPicture(40, 30)));
-  std::vector<std::uint32_t> pixels(1200 * 900);
+  testsupport::TTestSurface surface(1200, 900);
   TCanvas canvas;
-  canvas.SetSurface({pixels.data(), 1200, 900, 1200 * 4});
+  canvas.SetSurface(surface.Surface());
 
   long atOpening = -1, atLast = -1;
   int drawings = 0;

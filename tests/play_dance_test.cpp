@@ -9,25 +9,18 @@
 
 #include "dance/choreography.h"
 #include "platform/basics/exceptions.h"
-#include "tests/support/bmp_file.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/pattern.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_surface.h"
 
 namespace {
 
 using testsupport::EncodeBmp24;
 using testsupport::PatternPicture;
-using testsupport::TScratchDirectory;
+using testsupport::TCurrentScratchFolder;
+using testsupport::TTestSurface;
 using testsupport::WriteFile;
-
-constexpr std::uint32_t Background = 0x123456;
-
-// An off-screen surface with a pitch wider than its rows.
-struct TTestSurface {
-  int width, height;
-  int stride = width + 3;
-  std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(static_cast<std::size_t>(stride) * height, Background);
-  TSurface View() { return {pixels.data(), width, height, static_cast<std::ptrdiff_t>(stride * 4)}; }
-  TRect Bounds() const { return {0, 0, width, height}; }
-};
 
 // A recorded stream of uniform values.
 struct TStream {
@@ -70,9 +63,9 @@ void PaintReference(TTestSurface& surface, const TRect& rect, const TBitmap& pic
   const std::int64_t w = rect.Width(), h = rect.Height();
   for (std::int64_t j = 0; j < h; ++j)
     for (std::int64_t i = 0; i < w; ++i) {
-      const std::int64_t x = rect.Left + i, y = rect.Top + j;
-      if (x < 0 || y < 0 || x >= surface.width || y >= surface.height) continue;
-      surface.pixels[y * surface.stride + x] =
+      const auto x = static_cast<int>(rect.Left + i), y = static_cast<int>(rect.Top + j);  // inside rect
+      if (!surface.Bounds().Contains(x, y)) continue;
+      surface.At(x, y) =
           picture.ScanLine(static_cast<int>((2 * j + 1) * picture.Height() / (2 * h)))[(2 * i + 1) * picture.Width() / (2 * w)];
     }
 }
@@ -86,12 +79,12 @@ void DanceReference(TTestSurface& surface, const TBitmap& picture, const std::ve
 }
 
 TEST(PlayDance, DrawsOnceUnscaledThenSeedsThen400FramesEachComputedPaused50MillionStepsAndDrawn) {
-  TScratchDirectory folder("danse-play");
+  TCurrentScratchFolder folder("danse-play");
   const TBitmap picture = PatternPicture(30, 20);
   WriteFile(PictureFileName, EncodeBmp24(picture));
   TTestSurface surface{4000, 4000};
   TCanvas canvas;
-  canvas.SetSurface(surface.View());
+  canvas.SetSurface(surface.Surface());
   TStream stream(1);
   TJournal journal;
   Play(canvas, stream, journal);
@@ -114,11 +107,11 @@ TEST(PlayDance, DrawsOnceUnscaledThenSeedsThen400FramesEachComputedPaused50Milli
 }
 
 TEST(PlayDance, LeavesTheTrailOfEveryFrameAndRepaintsOverAnEarlierDanceWithTheFileReadAnew) {
-  TScratchDirectory folder("danse-trail");
+  TCurrentScratchFolder folder("danse-trail");
   TTestSurface surface{900, 760};
   TTestSurface expected = surface;
   TCanvas canvas;
-  canvas.SetSurface(surface.View());
+  canvas.SetSurface(surface.Surface());
 
   // Two dances in a row, the file replaced between them: nothing is erased,
   // nothing is cached.
@@ -130,7 +123,7 @@ TEST(PlayDance, LeavesTheTrailOfEveryFrameAndRepaintsOverAnEarlierDanceWithTheFi
     TJournal journal;
     Play(canvas, stream, journal);
     DanceReference(expected, picture, stream.values);
-    ASSERT_TRUE(surface.pixels == expected.pixels) << "after the dance with seed " << seed - 1;
+    ASSERT_TRUE(surface == expected) << "after the dance with seed " << seed - 1;
   }
 }
 
@@ -148,12 +141,12 @@ TEST(PlayDance, AFailedLoadRaisesThePicturesErrorWithNothingDrawnOrSeeded) {
       {"cut short", cut, "Erreur de lecture du flux"},
   };
   for (const auto& c : cases) {
-    TScratchDirectory folder("danse-fail");
+    TCurrentScratchFolder folder("danse-fail");
     if (!c.bytes.empty()) WriteFile(PictureFileName, c.bytes);
     TTestSurface surface{400, 300};
-    const auto before = surface.pixels;
+    const TTestSurface before = surface;
     TCanvas canvas;
-    canvas.SetSurface(surface.View());
+    canvas.SetSurface(surface.Surface());
     TStream stream(3);
     TJournal journal;
     try {
@@ -163,7 +156,7 @@ TEST(PlayDance, AFailedLoadRaisesThePicturesErrorWithNothingDrawnOrSeeded) {
       EXPECT_EQ(e.Message(), c.message) << c.name;
     }
     EXPECT_EQ(journal.steps, "") << c.name;
-    EXPECT_TRUE(surface.pixels == before) << c.name;
+    EXPECT_TRUE(surface == before) << c.name;
   }
 }
 

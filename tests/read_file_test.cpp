@@ -10,38 +10,38 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <string>
 
 #include "platform/basics/exceptions.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/files/read_whole_file.h"
-#include "tests/bmp_builder.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/read_whole_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
+using testsupport::OnePixelBmp;
+using testsupport::ReadWholeFile;
+using testsupport::TBytes;
+using testsupport::TFileBytes;
+using testsupport::TScratchFolder;
+using testsupport::WriteFile;
+
 namespace fs = std::filesystem;
 
-class ReadFile : public testing::Test {
+class TReadFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("danse-read-file-" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   std::string Write(const std::string& name, const TBytes& bytes) {
     const fs::path path = folder_ / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    WriteFile(path, bytes);
     return path.string();
   }
 
-  fs::path folder_;
+  const TScratchFolder folder_{"danse-read-file"};
 };
 
-TEST_F(ReadFile, ReadsTheWholeFile) {
+TEST_F(TReadFileTest, ReadsTheWholeFile) {
   TBytes bytes(100000);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
   const TFileBytes read = ReadWholeFile(Write("big.bin", bytes));
@@ -49,7 +49,7 @@ TEST_F(ReadFile, ReadsTheWholeFile) {
   EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), read.Data.get()));
 }
 
-TEST_F(ReadFile, LoadFromFileDecodesAndAZeroByteFileIsEmpty) {
+TEST_F(TReadFileTest, LoadFromFileDecodesAndAZeroByteFileIsEmpty) {
   TBitmap picture;
   picture.LoadFromFile(Write("one.bmp", OnePixelBmp(0x42)));
   ASSERT_EQ(picture.Width(), 1);
@@ -58,9 +58,9 @@ TEST_F(ReadFile, LoadFromFileDecodesAndAZeroByteFileIsEmpty) {
   EXPECT_TRUE(picture.Empty());
 }
 
-TEST_F(ReadFile, FilesThatCannotBeOpenedRaiseEFOpenErrorAndKeepThePicture) {
+TEST_F(TReadFileTest, FilesThatCannotBeOpenedRaiseEFOpenErrorAndKeepThePicture) {
   const std::string missing = (folder_ / "mademoiselle.bmp").string();
-  const std::string folder = folder_.string();
+  const std::string folder = folder_.Path().string();
   TBitmap picture;
   picture.LoadFromFile(Write("one.bmp", OnePixelBmp(0x42)));
   for (const std::string& name : {missing, folder, std::string("/dev/null")}) {
@@ -75,7 +75,7 @@ TEST_F(ReadFile, FilesThatCannotBeOpenedRaiseEFOpenErrorAndKeepThePicture) {
   }
 }
 
-TEST_F(ReadFile, AFifoIsRefusedAtOnceWithoutWaitingForAWriter) {
+TEST_F(TReadFileTest, AFifoIsRefusedAtOnceWithoutWaitingForAWriter) {
   const std::string fifo = (folder_ / "mademoiselle.bmp").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
   auto message = std::async(std::launch::async, [&fifo] {
@@ -96,7 +96,7 @@ TEST_F(ReadFile, AFifoIsRefusedAtOnceWithoutWaitingForAWriter) {
   EXPECT_EQ(message.get(), "EFOpenError: Impossible d'ouvrir le fichier " + fifo);
 }
 
-TEST_F(ReadFile, AFileHeldOpenForWritingIsRefused) {
+TEST_F(TReadFileTest, AFileHeldOpenForWritingIsRefused) {
   const std::string name = Write("held.bmp", OnePixelBmp(1));
   {
     // Where the kernel grants no read lease here, writers cannot be told apart.

@@ -5,15 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/basics/exceptions.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/files/read_whole_file.h"
-#include "tests/bmp_builder.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/read_whole_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
+
+using testsupport::OnePixelBmp;
+using testsupport::ReadWholeFile;
+using testsupport::TBytes;
+using testsupport::TFileBytes;
+using testsupport::TScratchFolder;
+using testsupport::WriteFile;
 
 namespace fs = std::filesystem;
 
@@ -33,19 +40,12 @@ class TOtherHandle {
   HANDLE handle_;
 };
 
-class ReadFileWin32 : public testing::Test {
+class TReadFileWin32Test : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("danse-read-file-" + std::to_string(GetCurrentProcessId()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   // Returns the path; its UTF-8 form is what the library takes.
   fs::path Write(const std::u8string& name, const TBytes& bytes) {
     const fs::path path = folder_ / fs::path(name);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteFile(path, bytes);
     return path;
   }
 
@@ -54,10 +54,10 @@ class ReadFileWin32 : public testing::Test {
     return std::string(text.begin(), text.end());
   }
 
-  fs::path folder_;
+  const TScratchFolder folder_{"danse-read-file"};
 };
 
-TEST_F(ReadFileWin32, ReadsTheWholeFileUnderAUtf8Name) {
+TEST_F(TReadFileWin32Test, ReadsTheWholeFileUnderAUtf8Name) {
   TBytes bytes(100000);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
   const fs::path path = Write(u8"r\u00E9p\u00E9tition \u00E0 l'op\u00E9ra.bin", bytes);
@@ -71,12 +71,12 @@ TEST_F(ReadFileWin32, ReadsTheWholeFileUnderAUtf8Name) {
   EXPECT_EQ(picture.ScanLine(0)[0], 0x42u);
 }
 
-TEST_F(ReadFileWin32, WhatCannotBeOpenedRaisesEFOpenErrorWithTheNameAndKeepsThePicture) {
+TEST_F(TReadFileWin32Test, WhatCannotBeOpenedRaisesEFOpenErrorWithTheNameAndKeepsThePicture) {
   TBitmap picture;
   picture.LoadFromFile(Utf8(Write(u8"one.bmp", OnePixelBmp(0x42))));
   const std::string names[] = {
       Utf8(folder_ / "mademoiselle.bmp"),  // missing
-      Utf8(folder_),                       // a folder
+      Utf8(folder_.Path()),                // a folder
       "NUL",                               // a device, not a file on disk
       "caf\xC3",                           // not valid UTF-8
   };
@@ -92,7 +92,7 @@ TEST_F(ReadFileWin32, WhatCannotBeOpenedRaisesEFOpenErrorWithTheNameAndKeepsTheP
   }
 }
 
-TEST_F(ReadFileWin32, AFileHeldByAWriterIsRefusedAndOneHeldByAReaderIsNot) {
+TEST_F(TReadFileWin32Test, AFileHeldByAWriterIsRefusedAndOneHeldByAReaderIsNot) {
   const fs::path path = Write(u8"held.bmp", OnePixelBmp(1));
   TBitmap picture;
   {

@@ -17,8 +17,6 @@ constexpr std::uint32_t Black = 0x000000;
 constexpr std::uint32_t Face = 0xD4D0C8;
 constexpr TRect ButtonRect{16, 8, 113, 41};
 
-bool Inside(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
-
 // A form with one button where the main form has it, whose clicks are counted.
 class TButtonTest : public TSdlFormsTest {
  protected:
@@ -59,16 +57,15 @@ TEST_F(TSdlFormsTest, MainWindowOpensWhiteWithTheButtonAtItsPlace) {
   EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(WindowId(form))), "Vue");
   int outsideWrong = 0;
   int dark = 0;
-  TRect text{1000, 1000, -1, -1};
+  TRect text;  // the bounding box of the caption's dark pixels
   for (int y = 0; y < surface.Height; ++y) {
     for (int x = 0; x < surface.Width; ++x) {
       const std::uint32_t pixel = surface.Row(y)[x];
-      if (!Inside(ButtonRect, x, y)) {
+      if (!ButtonRect.Contains(x, y)) {
         outsideWrong += pixel != White;
-      } else if (pixel == Black && Inside({22, 14, 107, 35}, x, y)) {  // inside the focus dots
+      } else if (pixel == Black && TRect{22, 14, 107, 35}.Contains(x, y)) {  // inside the focus dots
         ++dark;
-        text = {std::min(text.Left, x), std::min(text.Top, y), std::max(text.Right, x + 1),
-                std::max(text.Bottom, y + 1)};
+        text = text.Union({x, y, x + 1, y + 1});
       }
     }
   }
@@ -82,12 +79,12 @@ TEST_F(TSdlFormsTest, MainWindowOpensWhiteWithTheButtonAtItsPlace) {
 }
 
 TEST_F(TButtonTest, DrawsRaisedWithDefaultFrameAndFocusDots) {
-  struct Case {
+  struct TCase {
     int x, y;
     std::uint32_t rgb;
     const char* what;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {16, 8, Black, "default frame, top-left"},   {112, 40, Black, "default frame, bottom-right"},
       {17, 20, White, "raised: light left edge"},  {111, 20, 0x404040, "raised: dark right edge"},
       {18, 20, Face, "inner bevel light"},         {110, 20, 0x808080, "inner bevel shadow"},

@@ -6,11 +6,12 @@
 
 #include "app/tarvo1.h"
 #include "dance/play_dance.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/sdl_forms.h"
 
 namespace {
 
-using testsupport::TScratchFolder;
+using testsupport::TCurrentScratchFolder;
 using testsupport::TSdlFormsTest;
 
 constexpr TRect ButtonRect{16, 8, 113, 41};
@@ -37,7 +38,7 @@ class TMainFormTest : public TSdlFormsTest {
       for (int x = 0; x < surface.Width; ++x) count += surface.Row(y)[x] != 0xFFFFFF;
     return count;
   }
-  TScratchFolder folder_;
+  TCurrentScratchFolder folder_{"danse-sdl-form"};
   TBitmap picture_;
   TForm1 form_;
   Uint32 id_ = 0;

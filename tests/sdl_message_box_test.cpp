@@ -11,11 +11,12 @@
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_font_cache.h"
 #include "platform/sdl/sdl_window_list.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/sdl_forms.h"
 
 namespace {
 
-using testsupport::TScratchFolder;
+using testsupport::TCurrentScratchFolder;
 using testsupport::TSdlFormsTest;
 
 // Records every box as it is shown, and answers it with what the test says.
@@ -62,7 +63,7 @@ class TErrorDisplayTest : public TSdlFormsTest {
     const TSurface surface = Surface(form_);
     return std::equal(before_.begin(), before_.end(), surface.Pixels);
   }
-  TScratchFolder folder_;
+  TCurrentScratchFolder folder_{"danse-sdl-box"};
   TForm1 form_;
   Uint32 id_ = 0;
   std::vector<std::uint32_t> before_;
@@ -73,11 +74,11 @@ TEST_F(TSdlFormsTest, TitleDefaultsToTheProgramsFileName) {
 }
 
 TEST_F(TErrorDisplayTest, EachLoadErrorShowsItsTextUnderTheProgramsTitleAndDrawsNothing) {
-  struct Case {
+  struct TCase {
     const char* contents;  // nullptr: no file at all
     const char* text;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {nullptr, "Impossible d'ouvrir le fichier mademoiselle.bmp."},
       {"GIF89a not a bitmap at all, but long enough to hold the headers of one.......", "Image bitmap incorrecte."},
       {"BM\x10\x00", "Erreur de lecture du flux."},
@@ -99,11 +100,11 @@ TEST_F(TErrorDisplayTest, EachLoadErrorShowsItsTextUnderTheProgramsTitleAndDraws
 }
 
 TEST_F(TErrorDisplayTest, TheBoxGoesOnEnterSpaceEscapeOkOrItsCloseBox) {
-  struct Case {
+  struct TCase {
     const char* what;
     std::function<void(Uint32 box, Uint32 main)> answer;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"Enter", [](Uint32 box, Uint32) { Key(box, SDL_KEYDOWN, SDLK_RETURN); }},
       {"Space, typed at the main window",
        [](Uint32, Uint32 main) {

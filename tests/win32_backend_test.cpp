@@ -13,21 +13,13 @@
 #include "platform/win32/text.h"
 #include "platform/win32/window.h"
 #include "tests/support/gdi_exhaustion.h"
+#include "tests/support/main_window_params.h"
 
 namespace {
 
-constexpr std::uint32_t Red = 0x00FF0000;
+using testsupport::MainWindowParams;
 
-TWindowParams FormLayout() {
-  TWindowParams params;
-  params.Left = 192;
-  params.Top = 107;
-  params.Width = 696;
-  params.Height = 480;
-  params.Caption = "Vue";
-  params.Color = clHighlightText;
-  return params;
-}
+constexpr std::uint32_t Red = 0x00FF0000;
 
 std::uint32_t Background() {
   const COLORREF c = GetSysColor(COLOR_HIGHLIGHTTEXT);
@@ -50,10 +42,10 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-class Win32Backend : public testing::Test {
+class TWin32BackendTest : public testing::Test {
  protected:
   void SetUp() override {
-    params_ = FormLayout();
+    params_ = MainWindowParams();
     params_.OnSurfaceChanged = [this](const TSurface& surface) { lastSurface_ = surface; ++surfaceChanges_; };
     window_ = backend_->OpenWindow(params_);
     TButtonParams button;
@@ -76,7 +68,7 @@ class Win32Backend : public testing::Test {
   std::unique_ptr<TBackendButton> button_;
 };
 
-TEST_F(Win32Backend, WindowHasTheOuterFrameCaptionStyleAndABackgroundSurface) {
+TEST_F(TWin32BackendTest, WindowHasTheOuterFrameCaptionStyleAndABackgroundSurface) {
   RECT outer{};
   GetWindowRect(Window(), &outer);
   EXPECT_EQ(outer.left, 192);
@@ -102,7 +94,7 @@ TEST_F(Win32Backend, WindowHasTheOuterFrameCaptionStyleAndABackgroundSurface) {
   EXPECT_EQ(ScreenPixel(Window(), 300, 300), Background());
 }
 
-TEST_F(Win32Backend, ButtonIsANativeDefaultPushButtonWithItsFontAndTheFocus) {
+TEST_F(TWin32BackendTest, ButtonIsANativeDefaultPushButtonWithItsFontAndTheFocus) {
   const HWND button = Button();
   ASSERT_NE(button, nullptr);
   RECT bounds{};
@@ -145,7 +137,7 @@ TEST_F(Win32Backend, ButtonIsANativeDefaultPushButtonWithItsFontAndTheFocus) {
 
 // That a repaint of the whole area brings back background and button is the
 // backend contract's; here, that a paint refills only its update region.
-TEST_F(Win32Backend, APaintRefillsOnlyItsUpdateRegionOnScreenAndInTheSurface) {
+TEST_F(TWin32BackendTest, APaintRefillsOnlyItsUpdateRegionOnScreenAndInTheSurface) {
   const TSurface surface = window_->ClientSurface();
   for (int y = 0; y < surface.Height; ++y)
     for (int x = 0; x < surface.Width; ++x) surface.Row(y)[x] = Red;
@@ -162,7 +154,7 @@ TEST_F(Win32Backend, APaintRefillsOnlyItsUpdateRegionOnScreenAndInTheSurface) {
   EXPECT_EQ(surface.Row(300)[400], Red);
 }
 
-TEST_F(Win32Backend, ResizingMakesANewSurfaceOfTheClientSize) {
+TEST_F(TWin32BackendTest, ResizingMakesANewSurfaceOfTheClientSize) {
   const int before = surfaceChanges_;
   SetWindowPos(Window(), nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
   RECT client{};
@@ -174,7 +166,7 @@ TEST_F(Win32Backend, ResizingMakesANewSurfaceOfTheClientSize) {
   EXPECT_EQ(lastSurface_.Row(client.bottom - 1)[client.right - 1], Background());
 }
 
-TEST_F(Win32Backend, AResizeWithNoMemoryForTheSurfaceKeepsTheOldOneAndTheLoopThrowsTheErrorOnce) {
+TEST_F(TWin32BackendTest, AResizeWithNoMemoryForTheSurfaceKeepsTheOldOneAndTheLoopThrowsTheErrorOnce) {
   const TSurface before = window_->ClientSurface();
   const int changes = surfaceChanges_;
   {
@@ -199,7 +191,7 @@ TEST_F(Win32Backend, AResizeWithNoMemoryForTheSurfaceKeepsTheOldOneAndTheLoopThr
 }
 
 // What the screen shows after a restore is the backend contract's; here, the surface.
-TEST_F(Win32Backend, MinimisedThereIsNoSurfaceAndRestoredABareNewOne) {
+TEST_F(TWin32BackendTest, MinimisedThereIsNoSurfaceAndRestoredABareNewOne) {
   TSurface surface = window_->ClientSurface();
   for (int y = 0; y < surface.Height; ++y)
     for (int x = 0; x < surface.Width; ++x) surface.Row(y)[x] = Red;
@@ -219,13 +211,13 @@ TEST_F(Win32Backend, MinimisedThereIsNoSurfaceAndRestoredABareNewOne) {
 TEST(Win32BackendRun, EndsWhenTheWindowIsClosedByAPostedOrASentClose) {
   // A sent message is handled inside GetMessage, which returns only for a
   // posted one: the loop must not wait for one that never comes.
-  struct Close {
+  struct TClose {
     const char* how;
     bool sent;
   };
-  for (const Close& close : {Close{"posted", false}, Close{"sent from another thread", true}}) {
+  for (const TClose& close : {TClose{"posted", false}, TClose{"sent from another thread", true}}) {
     auto backend = CreateBackend();
-    auto window = backend->OpenWindow(FormLayout());
+    auto window = backend->OpenWindow(MainWindowParams());
     window->Show();
     const HWND handle = static_cast<TWin32Window&>(*window).Handle();
     const DWORD loopThread = GetCurrentThreadId();

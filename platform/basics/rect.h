@@ -10,16 +10,18 @@ struct TRect {
   std::int32_t Bottom = 0;
 
   // 64-bit so that extreme coordinates never overflow.
-  std::int64_t Width() const { return std::int64_t{Right} - Left; }
-  std::int64_t Height() const { return std::int64_t{Bottom} - Top; }
-  bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+  constexpr std::int64_t Width() const { return std::int64_t{Right} - Left; }
+  constexpr std::int64_t Height() const { return std::int64_t{Bottom} - Top; }
+  constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
 
   // Whether pixel (x, y) lies inside: Left and Top belong to the rectangle,
   // Right and Bottom do not.
-  bool Contains(std::int32_t x, std::int32_t y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
+  constexpr bool Contains(std::int32_t x, std::int32_t y) const {
+    return x >= Left && x < Right && y >= Top && y < Bottom;
+  }
   // Whether every pixel of inner lies inside; an empty inner holds no pixel,
   // so it lies inside any rectangle.
-  bool Contains(const TRect& inner) const {
+  constexpr bool Contains(const TRect& inner) const {
     return inner.IsEmpty() ||
            (inner.Left >= Left && inner.Right <= Right && inner.Top >= Top && inner.Bottom <= Bottom);
   }

@@ -24,8 +24,13 @@ enum TSystemColorIndex : int {
 
 inline constexpr TColor clHighlightText = clSystemColor | sciHighlightText;
 inline constexpr TColor clWindowText = clSystemColor | sciWindowText;
+inline constexpr TColor clWindowFrame = clSystemColor | sciWindowFrame;
 inline constexpr TColor clBtnFace = clSystemColor | sciBtnFace;
 inline constexpr TColor clBtnText = clSystemColor | sciBtnText;
+inline constexpr TColor clBtnShadow = clSystemColor | sciBtnShadow;
+inline constexpr TColor clBtnHighlight = clSystemColor | sciBtnHighlight;
+inline constexpr TColor cl3DDkShadow = clSystemColor | sci3DDkShadow;
+inline constexpr TColor cl3DLight = clSystemColor | sci3DLight;
 
 constexpr bool IsSystemColor(TColor color) { return (color & clSystemColor) != 0; }
 constexpr int SystemColorIndex(TColor color) { return color & 0xFF; }

@@ -11,6 +11,10 @@ enum TFontCharset : unsigned char { DEFAULT_CHARSET = 1 };
 
 // Bold, italic, underline, strike-out as bits; none by default.
 using TFontStyles = unsigned;
+inline constexpr TFontStyles fsBold = 1U << 0U;
+inline constexpr TFontStyles fsItalic = 1U << 1U;
+inline constexpr TFontStyles fsUnderline = 1U << 2U;
+inline constexpr TFontStyles fsStrikeOut = 1U << 3U;
 
 struct TFont {
   TFontCharset Charset = DEFAULT_CHARSET;

@@ -22,12 +22,6 @@ TRect Overlap(const TRect& piece, const TArea& dest) {
           static_cast<std::int32_t>(bottom)};
 }
 
-TRect Union(const TRect& a, const TRect& b) {
-  if (a.IsEmpty()) return b;
-  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-          std::max(a.Bottom, b.Bottom)};
-}
-
 }  // namespace
 
 void TCanvas::SetSurface(const TSurface& surface) {
@@ -63,7 +57,7 @@ void TCanvas::Paint(const TArea& dest, const TBitmap& picture) {
     const TRect part = Overlap(piece, dest);
     if (part.IsEmpty()) continue;
     CopyScaled(surface_, dest, part, picture);
-    changed = Union(changed, part);
+    changed = changed.Union(part);
   }
   if (!changed.IsEmpty() && onChange_) onChange_(changed);
 }

@@ -12,27 +12,27 @@ std::optional<TCopyPath> Forced;
 const TRowKernels& KernelsOf(TCopyPath path) {
   switch (path) {
 #ifdef DANSE_X86_KERNELS
-    case TCopyPath::Avx2: return Avx2RowKernels();
-    case TCopyPath::Sse2: return Sse2RowKernels();
+    case cpAvx2: return Avx2RowKernels();
+    case cpSse2: return Sse2RowKernels();
 #endif
     default: return ScalarRowKernels();
   }
 }
 
 TCopyPath BestPath() {
-  for (TCopyPath path : {TCopyPath::Avx2, TCopyPath::Sse2})
+  for (TCopyPath path : {cpAvx2, cpSse2})
     if (CopyPathAvailable(path)) return path;
-  return TCopyPath::Scalar;
+  return cpScalar;
 }
 
 }  // namespace
 
 bool CopyPathAvailable(TCopyPath path) {
   switch (path) {
-    case TCopyPath::Scalar: return true;
+    case cpScalar: return true;
 #ifdef DANSE_X86_KERNELS
-    case TCopyPath::Sse2: return true;  // every x86-64 processor has it
-    case TCopyPath::Avx2:
+    case cpSse2: return true;  // every x86-64 processor has it
+    case cpAvx2:
       // Safe however early it is asked; the check also covers the system
       // saving the AVX registers.
       __builtin_cpu_init();

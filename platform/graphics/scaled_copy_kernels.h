@@ -24,8 +24,8 @@ struct TRowKernels {
   void (*Copy)(std::uint32_t* dest, const std::uint32_t* source, std::int64_t count);
 };
 
-// The sets there are. Scalar is the reference: plain C++, built everywhere.
-enum class TCopyPath { Scalar, Sse2, Avx2 };
+// The sets there are. cpScalar is the reference: plain C++, built everywhere.
+enum TCopyPath { cpScalar, cpSse2, cpAvx2 };
 
 // True when this build has the path and this processor can run it.
 bool CopyPathAvailable(TCopyPath path);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/forms/backend.h"
+#include "platform/sdl/message_box_layout.h"
 #include "platform/sdl/sdl_font.h"
 #include "platform/sdl/sdl_window.h"
 
@@ -27,7 +28,7 @@ class TSdlMessageBox {
                  const std::string& text);
 
   TSdlWindow& Window() { return *window_; }
-  const std::vector<std::string>& Lines() const { return lines_; }
+  const std::vector<std::string>& Lines() const { return layout_.Lines; }
   bool Done() const { return done_; }
   void Dismiss() { done_ = true; }
   // Keys wherever they were typed, and clicks on the box: Escape dismisses,
@@ -39,8 +40,7 @@ class TSdlMessageBox {
 
   std::string text_;
   const TSdlFont& font_;
-  std::vector<std::string> lines_;
-  TRect textRect_;
+  TMessageBoxLayout layout_;
   std::unique_ptr<TSdlWindow> window_;
   std::unique_ptr<TA11yLabel> label_;
   std::unique_ptr<TBackendButton> ok_;

@@ -24,8 +24,7 @@ void DottedFrame(const TSurface& surface, const TRect& rect, std::uint32_t rgb, 
   if (rect.IsEmpty()) return;
   const TRect area = IntersectRect(clip, SurfaceRect(surface));
   auto dot = [&](int x, int y) {
-    if ((x + y) % 2 == 0 && x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom)
-      surface.Row(y)[x] = rgb;
+    if ((x + y) % 2 == 0 && area.Contains(x, y)) surface.Row(y)[x] = rgb;
   };
   for (int x = rect.Left; x < rect.Right; ++x) {
     dot(x, rect.Top);

@@ -1,5 +1,5 @@
 // Plain drawing on a surface for the backend's own controls: filled and
-// framed rectangles, dotted focus frames, a disc — always clipped to a rect.
+// framed rectangles and dotted focus frames, always clipped to a rect.
 #pragma once
 
 #include <cstdint>

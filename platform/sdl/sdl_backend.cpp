@@ -66,7 +66,7 @@ TSdlLibraries::~TSdlLibraries() {
 TSdlBackend::~TSdlBackend() = default;
 
 std::unique_ptr<TBackendWindow> TSdlBackend::OpenWindow(const TWindowParams& params) {
-  return std::make_unique<TSdlWindow>(windows_, fonts_, params, TSdlWindow::gOuter);
+  return std::make_unique<TSdlWindow>(windows_, fonts_, params, TSdlWindow::geOuter);
 }
 
 std::string TSdlBackend::ExecutablePath() {
@@ -77,11 +77,11 @@ std::string TSdlBackend::ExecutablePath() {
 
 TSdlBackend::TNext TSdlBackend::WaitNext(SDL_Event& event, TA11yButton*& action) {
   for (;;) {
-    if (SDL_PollEvent(&event)) return nEvent;
+    if (SDL_PollEvent(&event)) return nxEvent;
     action = TA11yButton::TakePendingAction();
-    if (action) return nAction;
+    if (action) return nxAction;
     const TX11Connection x11(windows_.Windows().empty() ? nullptr : windows_.Windows().front()->Native());
-    if (!x11.Exists()) return SDL_WaitEvent(&event) ? nEvent : nNone;
+    if (!x11.Exists()) return SDL_WaitEvent(&event) ? nxEvent : nxNone;
     // Events Xlib has already read would never wake a poll() on its socket.
     if (!x11.HasQueuedEvents()) glib_.Wait(x11.Fd());
   }
@@ -95,8 +95,8 @@ void TSdlBackend::Run(TBackendWindow& mainWindow) {
   // The main window may go while the loop runs; then so does the loop.
   while (!quit_ && windows_.Contains(mainWindow_)) {
     const TNext next = WaitNext(event, action);
-    if (next == nNone) break;
-    if (next == nEvent)
+    if (next == nxNone) break;
+    if (next == nxEvent)
       Dispatch(event);
     else
       action->Click();  // as a click on it, from the loop and not from the bus's dispatch
@@ -166,8 +166,8 @@ void TSdlBackend::ShowErrorBox(TBackendWindow* owner, const std::string& title, 
   TA11yButton* action = nullptr;
   while (!box.Done()) {
     const TNext next = WaitNext(event, action);
-    if (next == nNone) break;
-    if (next == nEvent)
+    if (next == nxNone) break;
+    if (next == nxEvent)
       DispatchModal(event, box);
     else if (&action->Window() == &box.Window().Accessible())
       action->Click();  // the box's own; other windows' are swallowed, as their clicks are

@@ -38,7 +38,7 @@ class TSdlBackend : public TBackend {
   std::string ExecutablePath() override;
 
  private:
-  enum TNext { nEvent, nAction, nNone };
+  enum TNext { nxEvent, nxAction, nxNone };
   // Blocks until there is an SDL event or an action asked for on the
   // accessibility bus, dispatching the bus's traffic meanwhile.
   TNext WaitNext(SDL_Event& event, TA11yButton*& action);

@@ -22,9 +22,7 @@ TSdlButton::~TSdlButton() { host_.ButtonGone(*this); }
 
 void TSdlButton::SetFocus() { host_.TakeFocus(*this); }
 
-bool TSdlButton::Contains(int x, int y) const {
-  return x >= bounds_.Left && x < bounds_.Right && y >= bounds_.Top && y < bounds_.Bottom;
-}
+bool TSdlButton::Contains(int x, int y) const { return bounds_.Contains(x, y); }
 
 void TSdlButton::MouseDown(int x, int y) {
   if (!Contains(x, y)) return;
@@ -84,25 +82,25 @@ void TSdlButton::Paint(const TSurface& surface, bool focused) const {
   TRect rect = bounds_;
   // The focused button is the default one, framed in black.
   if (focused) {
-    FrameRect(surface, rect, ColorToRgb(clSystemColor | sciWindowFrame), ColorToRgb(clSystemColor | sciWindowFrame),
+    FrameRect(surface, rect, ColorToRgb(clWindowFrame), ColorToRgb(clWindowFrame),
               clip);
     rect = Inset(rect, 1);
   }
   const std::uint32_t face = ColorToRgb(clBtnFace);
   if (pressed_) {
-    const std::uint32_t shadow = ColorToRgb(clSystemColor | sciBtnShadow);
+    const std::uint32_t shadow = ColorToRgb(clBtnShadow);
     FrameRect(surface, rect, shadow, shadow, clip);
     FillRect(surface, Inset(rect, 1), face, clip);
   } else {
-    FrameRect(surface, rect, ColorToRgb(clSystemColor | sciBtnHighlight), ColorToRgb(clSystemColor | sci3DDkShadow),
+    FrameRect(surface, rect, ColorToRgb(clBtnHighlight), ColorToRgb(cl3DDkShadow),
               clip);
-    FrameRect(surface, Inset(rect, 1), ColorToRgb(clSystemColor | sci3DLight),
-              ColorToRgb(clSystemColor | sciBtnShadow), clip);
+    FrameRect(surface, Inset(rect, 1), ColorToRgb(cl3DLight),
+              ColorToRgb(clBtnShadow), clip);
     FillRect(surface, Inset(rect, 2), face, clip);
   }
   const int shift = pressed_ ? 1 : 0;
-  const int textX = bounds_.Left + (bounds_.Right - bounds_.Left - font_.TextWidth(caption_)) / 2 + shift;
-  const int textY = bounds_.Top + (bounds_.Bottom - bounds_.Top - font_.LineHeight()) / 2 + shift;
+  const int textX = bounds_.Left + static_cast<int>(bounds_.Width() - font_.TextWidth(caption_)) / 2 + shift;
+  const int textY = bounds_.Top + static_cast<int>(bounds_.Height() - font_.LineHeight()) / 2 + shift;
   font_.DrawText(surface, textX, textY, caption_, ColorToRgb(clBtnText), Inset(bounds_, 2));
   if (focused) DottedFrame(surface, Inset(bounds_, 4), ColorToRgb(clBtnText), clip);
 }

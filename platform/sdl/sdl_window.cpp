@@ -22,9 +22,9 @@ TSdlWindow::TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, const TWin
     : windows_(windows), fonts_(fonts), background_(ColorToRgb(params.Color)), onSurfaceChanged_(params.OnSurfaceChanged) {
   window_.reset(SDL_CreateWindow(params.Caption.c_str(), params.Left, params.Top, std::max(params.Width, 1),
                                  std::max(params.Height, 1),
-                                 SDL_WINDOW_HIDDEN | (geometry == gOuter ? SDL_WINDOW_RESIZABLE : 0)));
+                                 SDL_WINDOW_HIDDEN | (geometry == geOuter ? SDL_WINDOW_RESIZABLE : 0)));
   if (!window_) throw Exception(std::string("SDL_CreateWindow: ") + SDL_GetError());
-  if (geometry == gOuter) PlaceFramedWindow(window_.get(), params.Left, params.Top, params.Width, params.Height);
+  if (geometry == geOuter) PlaceFramedWindow(window_.get(), params.Left, params.Top, params.Width, params.Height);
   if (params.Icon && !params.Icon->Empty()) {
     const TBitmap& icon = *params.Icon;
     // SDL's signature wants writable pixels; the icon call only reads them.
@@ -35,10 +35,10 @@ TSdlWindow::TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, const TWin
   }
   TakeSurface();
   auto screenRect = [this] { return ScreenRect(); };
-  if (role == rAlert)
+  if (role == roAlert)
     accessible_ = std::make_unique<TA11yAlert>(params.Caption, screenRect);
   else
-    accessible_ = std::make_unique<TA11yWindow>(params.Caption, screenRect, geometry == gOuter);
+    accessible_ = std::make_unique<TA11yWindow>(params.Caption, screenRect, geometry == geOuter);
   SDL_SetWindowData(window_.get(), SelfDataName, this);
   windows_.Insert(*this);
 }
@@ -102,7 +102,7 @@ TSurface TSdlWindow::ClientSurface() {
 void TSdlWindow::Present(const TRect& rect) {
   const TRect area = IntersectRect(rect, SurfaceRect(ClientSurface()));
   if (area.IsEmpty()) return;
-  SDL_Rect sdlRect{area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top};
+  SDL_Rect sdlRect{area.Left, area.Top, static_cast<int>(area.Width()), static_cast<int>(area.Height())};
   if (shadow_) {
     SDL_Rect target = sdlRect;
     SDL_BlitSurface(shadow_.get(), &sdlRect, screen_, &target);

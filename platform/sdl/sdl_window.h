@@ -17,14 +17,14 @@ class TSdlWindowList;
 
 class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
  public:
-  enum TGeometry { gOuter, gClient };
+  enum TGeometry { geOuter, geClient };
   // What the window is to assistive technologies: a frame, or an alert box.
-  enum TRole { rFrame, rAlert };
-  // Made hidden; geometry gOuter places the frame as the platform would,
-  // gClient takes Left/Top/Width/Height as the client area. The window is in
+  enum TRole { roFrame, roAlert };
+  // Made hidden; geometry geOuter places the frame as the platform would,
+  // geClient takes Left/Top/Width/Height as the client area. The window is in
   // windows for as long as it lives, and its buttons take their faces from fonts.
   TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, const TWindowParams& params, TGeometry geometry,
-             TRole role = rFrame);
+             TRole role = roFrame);
   ~TSdlWindow() override;
   TSdlWindow(const TSdlWindow&) = delete;
   TSdlWindow& operator=(const TSdlWindow&) = delete;

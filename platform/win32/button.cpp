@@ -6,17 +6,11 @@
 
 namespace {
 
-// TFontStyles bits, in the library's order.
-constexpr unsigned StyleBold = 1U << 0U;
-constexpr unsigned StyleItalic = 1U << 1U;
-constexpr unsigned StyleUnderline = 1U << 2U;
-constexpr unsigned StyleStrikeOut = 1U << 3U;
-
 TFontHandle MakeFont(const TFont& font) {
   const std::wstring name = Utf8ToUtf16(font.Name);
-  return TFontHandle(CreateFontW(font.Height, 0, 0, 0, (font.Style & StyleBold) ? FW_BOLD : FW_NORMAL,
-                                 (font.Style & StyleItalic) != 0, (font.Style & StyleUnderline) != 0,
-                                 (font.Style & StyleStrikeOut) != 0, font.Charset, OUT_DEFAULT_PRECIS,
+  return TFontHandle(CreateFontW(font.Height, 0, 0, 0, (font.Style & fsBold) ? FW_BOLD : FW_NORMAL,
+                                 (font.Style & fsItalic) != 0, (font.Style & fsUnderline) != 0,
+                                 (font.Style & fsStrikeOut) != 0, font.Charset, OUT_DEFAULT_PRECIS,
                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name.c_str()));
 }
 
@@ -28,7 +22,7 @@ TWin32Button::TWin32Button(TWin32ButtonHost& host, HWND parent, int id, const TB
   const std::wstring caption = Utf8ToUtf16(params.Caption);
   // The id doubles as the menu slot of a child window, hence the cast.
   window_.reset(CreateWindowExW(0, L"BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                                b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top, parent,
+                                b.Left, b.Top, static_cast<int>(b.Width()), static_cast<int>(b.Height()), parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                 nullptr));
   if (!window_) throw Exception("CreateWindowExW(BUTTON) failed");

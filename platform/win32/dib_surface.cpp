@@ -42,8 +42,8 @@ void TDibSurface::Fill(const TRect& rect, std::uint32_t pixel) {
 void TDibSurface::Blit(HDC target, const TRect& rect) const {
   const TRect area = Clip(rect);
   if (area.IsEmpty()) return;
-  BitBlt(target, area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top, dc_.get(), area.Left,
-         area.Top, SRCCOPY);
+  BitBlt(target, area.Left, area.Top, static_cast<int>(area.Width()), static_cast<int>(area.Height()), dc_.get(),
+         area.Left, area.Top, SRCCOPY);
   // Done before anyone writes to the bits again, as DIB sections require.
   GdiFlush();
 }

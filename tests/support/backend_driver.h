@@ -13,7 +13,7 @@
 
 namespace testsupport {
 
-enum class TKey { Space, Enter, Letter };
+enum TKey { kySpace, kyEnter, kyLetter };
 
 // The client area of a window as the screen shows it, 0x00RRGGBB.
 struct TScreenShot {

@@ -41,7 +41,7 @@ void PushKey(Uint32 window, Uint32 type, TKey key) {
   event.type = type;
   event.key.windowID = window;
   event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  event.key.keysym.sym = key == TKey::Space ? SDLK_SPACE : key == TKey::Enter ? SDLK_RETURN : SDLK_a;
+  event.key.keysym.sym = key == kySpace ? SDLK_SPACE : key == kyEnter ? SDLK_RETURN : SDLK_a;
   Push(event);
 }
 

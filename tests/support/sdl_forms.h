@@ -4,12 +4,9 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
@@ -66,28 +63,6 @@ class TSdlFormsTest : public ::testing::Test {
     event.window.event = static_cast<Uint8>(id);
     Push(event);
   }
-};
-
-// A fresh folder made the current one for the life of the object.
-class TScratchFolder {
- public:
-  TScratchFolder() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "danse-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    std::filesystem::current_path(path_);
-  }
-  ~TScratchFolder() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-  }
-  TScratchFolder(const TScratchFolder&) = delete;
-  TScratchFolder& operator=(const TScratchFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
 };
 
 }  // namespace testsupport

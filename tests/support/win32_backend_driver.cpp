@@ -32,7 +32,7 @@ std::wstring ClassName(HWND window) {
 
 LPARAM Point(int x, int y) { return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y))); }
 
-WPARAM VirtualKey(TKey key) { return key == TKey::Space ? VK_SPACE : key == TKey::Enter ? VK_RETURN : 'A'; }
+WPARAM VirtualKey(TKey key) { return key == kySpace ? VK_SPACE : key == kyEnter ? VK_RETURN : 'A'; }
 
 class TWin32BackendDriver : public TBackendDriver {
  public:

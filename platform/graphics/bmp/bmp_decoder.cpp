@@ -18,12 +18,12 @@ namespace {
 // Not zero-filled: both decoders write every pixel.
 std::unique_ptr<std::uint32_t[]> Allocate(const TBmpHeader& header, const TBmpLimits& limits) {
   const std::uint64_t count = static_cast<std::uint64_t>(header.Width) * static_cast<std::uint64_t>(header.Height);
-  if (count > limits.MaxPixels || count > SIZE_MAX / sizeof(std::uint32_t)) Fail(TBmpFailureKind::TooLarge);
+  if (count > limits.MaxPixels || count > SIZE_MAX / sizeof(std::uint32_t)) Fail(bfTooLarge);
   return std::make_unique_for_overwrite<std::uint32_t[]>(count);
 }
 
 bool HasRows(const TBmpHeader& header) {
-  return header.Coding == TBmpCoding::Rgb || header.Coding == TBmpCoding::BitFields;
+  return header.Coding == bcRgb || header.Coding == bcBitFields;
 }
 
 // Sizes in 64 bits: width and height are at most 2^24 and a pixel at most
@@ -39,12 +39,12 @@ void CheckSizes(std::uint64_t fileSize, const TBmpHeader& header) {
     const std::uint64_t rowsEnd = header.PixelOffset + Stride(header) * static_cast<std::uint64_t>(header.Height);
     const std::uint64_t lastPadding = Stride(header) - RowBytes(header);
     if (fileSize + lastPadding >= rowsEnd) held = std::max(fileSize, rowsEnd);
-    if (rowsEnd > held) Fail(TBmpFailureKind::CutShort);
-    if (header.PixelOffset + std::uint64_t{header.ImageSize} > held) Fail(TBmpFailureKind::CutShort);
+    if (rowsEnd > held) Fail(bfCutShort);
+    if (header.PixelOffset + std::uint64_t{header.ImageSize} > held) Fail(bfCutShort);
   } else if (header.PixelOffset > held) {
-    Fail(TBmpFailureKind::CutShort);
+    Fail(bfCutShort);
   }
-  if (header.FileSize > held) Fail(TBmpFailureKind::CutShort);
+  if (header.FileSize > held) Fail(bfCutShort);
 }
 
 // Converts the rows in file order as they are read.
@@ -86,10 +86,10 @@ TBmpPicture DecodeBmp(TByteSource& source, const TBmpLimits& limits) {
     return Decode(source, limits);
   } catch (const TBmpFailure& failure) {
     switch (failure.Kind) {
-      case TBmpFailureKind::CutShort: throw EReadError();
-      case TBmpFailureKind::TooLarge: throw EOutOfMemory();
-      case TBmpFailureKind::Malformed:
-      case TBmpFailureKind::Unsupported: break;
+      case bfCutShort: throw EReadError();
+      case bfTooLarge: throw EOutOfMemory();
+      case bfMalformed:
+      case bfUnsupported: break;
     }
     throw EInvalidGraphic();
   } catch (const std::bad_alloc&) {

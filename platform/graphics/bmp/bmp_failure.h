@@ -2,11 +2,11 @@
 // the reader and turned into the platform's exceptions at its edge.
 #pragma once
 
-enum class TBmpFailureKind {
-  CutShort,     // the bytes end before the data they must hold
-  Malformed,    // a value that cannot make a bitmap
-  Unsupported,  // a well-formed kind of BMP we do not decode (JPEG, PNG, Huffman, 64 bits)
-  TooLarge,     // the picture cannot be allocated
+enum TBmpFailureKind {
+  bfCutShort,     // the bytes end before the data they must hold
+  bfMalformed,    // a value that cannot make a bitmap
+  bfUnsupported,  // a well-formed kind of BMP we do not decode (JPEG, PNG, Huffman, 64 bits)
+  bfTooLarge,     // the picture cannot be allocated
 };
 
 struct TBmpFailure {

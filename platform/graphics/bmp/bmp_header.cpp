@@ -17,13 +17,13 @@ constexpr std::uint32_t V5HeaderSize = 124;
 
 // The compression numbers as Windows and OS/2 2.x each define them.
 enum TCompression : std::uint32_t {
-  BiRgb = 0,
-  BiRle8 = 1,
-  BiRle4 = 2,
-  BiBitFields = 3,  // OS/2: Huffman 1D
-  BiJpeg = 4,       // OS/2: RLE24
-  BiPng = 5,
-  BiAlphaBitFields = 6,
+  biRgb = 0,
+  biRle8 = 1,
+  biRle4 = 2,
+  biBitFields = 3,  // OS/2: Huffman 1D
+  biJpeg = 4,       // OS/2: RLE24
+  biPng = 5,
+  biAlphaBitFields = 6,
 };
 
 // The fields of every header kind, zero where a shorter header leaves them out.
@@ -33,7 +33,7 @@ struct TRawHeader {
   std::int64_t Height = 0;
   std::uint32_t Planes = 0;
   std::uint32_t BitCount = 0;
-  std::uint32_t Compression = BiRgb;
+  std::uint32_t Compression = biRgb;
   std::uint32_t ImageSize = 0;
   std::uint32_t ColoursUsed = 0;
   bool HasMasks = false;  // red, green, blue masks inside the header
@@ -51,7 +51,7 @@ TRawHeader ReadRawHeader(TByteCursor& file) {
   raw.Size = file.U32();
   const bool known = raw.Size == CoreHeaderSize || (raw.Size >= 16 && raw.Size <= 64) ||
                      raw.Size == V4HeaderSize || raw.Size == V5HeaderSize;
-  if (!known) Fail(TBmpFailureKind::Malformed);
+  if (!known) Fail(bfMalformed);
   TByteCursor header(file.Take(raw.Size - 4));
   if (raw.Size == CoreHeaderSize) {
     raw.Width = header.U16();
@@ -80,32 +80,32 @@ TRawHeader ReadRawHeader(TByteCursor& file) {
 TBmpCoding CodingOf(const TRawHeader& raw) {
   const bool os2 = IsOs2Header(raw.Size);
   switch (raw.Compression) {
-    case BiRgb: return TBmpCoding::Rgb;
-    case BiRle8: return TBmpCoding::Rle8;
-    case BiRle4: return TBmpCoding::Rle4;
-    case BiBitFields:
-      if (os2) Fail(TBmpFailureKind::Unsupported);  // Huffman 1D
-      return TBmpCoding::BitFields;
-    case BiJpeg:
-      if (os2) return TBmpCoding::Rle24;
-      Fail(TBmpFailureKind::Unsupported);
-    case BiPng: Fail(TBmpFailureKind::Unsupported);
-    case BiAlphaBitFields:
-      if (os2) Fail(TBmpFailureKind::Malformed);
-      return TBmpCoding::BitFields;
-    default: Fail(TBmpFailureKind::Malformed);
+    case biRgb: return bcRgb;
+    case biRle8: return bcRle8;
+    case biRle4: return bcRle4;
+    case biBitFields:
+      if (os2) Fail(bfUnsupported);  // Huffman 1D
+      return bcBitFields;
+    case biJpeg:
+      if (os2) return bcRle24;
+      Fail(bfUnsupported);
+    case biPng: Fail(bfUnsupported);
+    case biAlphaBitFields:
+      if (os2) Fail(bfMalformed);
+      return bcBitFields;
+    default: Fail(bfMalformed);
   }
 }
 
 bool BitCountFits(TBmpCoding coding, std::uint32_t bitCount) {
   switch (coding) {
-    case TBmpCoding::Rgb:
+    case bcRgb:
       return bitCount == 1 || bitCount == 2 || bitCount == 4 || bitCount == 8 || bitCount == 16 ||
              bitCount == 24 || bitCount == 32;
-    case TBmpCoding::Rle8: return bitCount == 8;
-    case TBmpCoding::Rle4: return bitCount == 4;
-    case TBmpCoding::Rle24: return bitCount == 24;
-    case TBmpCoding::BitFields: return bitCount == 16 || bitCount == 32;
+    case bcRle8: return bitCount == 8;
+    case bcRle4: return bitCount == 4;
+    case bcRle24: return bitCount == 24;
+    case bcBitFields: return bitCount == 16 || bitCount == 32;
   }
   return false;
 }
@@ -123,19 +123,19 @@ void CheckMasks(const TBmpHeader& header) {
   std::uint32_t seen = 0;
   for (const std::uint32_t mask : masks) {
     if (mask == 0 || !IsContiguous(mask) || mask > pixelBits || (mask & seen) != 0)
-      Fail(TBmpFailureKind::Malformed);
+      Fail(bfMalformed);
     seen |= mask;
   }
 }
 
 void ReadMasks(TByteCursor& file, const TRawHeader& raw, TBmpHeader& header) {
-  if (header.Coding == TBmpCoding::BitFields) {
+  if (header.Coding == bcBitFields) {
     std::uint32_t masks[3];
     if (raw.HasMasks) {
       std::copy(std::begin(raw.Masks), std::end(raw.Masks), masks);
     } else {
       for (auto& mask : masks) mask = file.U32();
-      if (raw.Compression == BiAlphaBitFields) file.Skip(4);  // the alpha mask
+      if (raw.Compression == biAlphaBitFields) file.Skip(4);  // the alpha mask
     }
     header.RedMask = masks[0];
     header.GreenMask = masks[1];
@@ -156,16 +156,16 @@ void ReadMasks(TByteCursor& file, const TRawHeader& raw, TBmpHeader& header) {
 // gives no count, the table is as long as the index range allows and the
 // pixel offset leaves room for (OS/2 files often carry short tables).
 void ReadPalette(TByteCursor& file, const TRawHeader& raw, TBmpHeader& header) {
-  if (header.BitCount > 8 || header.Coding == TBmpCoding::Rle24) return;  // a table there is only a hint
+  if (header.BitCount > 8 || header.Coding == bcRle24) return;  // a table there is only a hint
   const std::size_t entrySize = raw.Size == CoreHeaderSize ? 3 : 4;
   const std::size_t room = (header.PixelOffset - file.Position()) / entrySize;
   std::size_t entries = raw.ColoursUsed;
   if (entries == 0) {
     entries = std::min<std::size_t>(std::size_t{1} << header.BitCount, room);
   } else if (entries > room) {
-    Fail(TBmpFailureKind::Malformed);  // the table would run into the pixels
+    Fail(bfMalformed);  // the table would run into the pixels
   }
-  if (entries == 0) Fail(TBmpFailureKind::Malformed);
+  if (entries == 0) Fail(bfMalformed);
   const std::size_t kept = std::min<std::size_t>(entries, header.Palette.size());
   for (std::size_t i = 0; i < kept; ++i) {
     const auto entry = file.Take(entrySize);
@@ -178,7 +178,7 @@ void ReadPalette(TByteCursor& file, const TRawHeader& raw, TBmpHeader& header) {
 TBmpHeader ReadBmpHeader(std::span<const std::uint8_t> head) {
   TByteCursor file(head);
   const auto fileHeader = file.Take(14);
-  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') Fail(TBmpFailureKind::Malformed);
+  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') Fail(bfMalformed);
   TByteCursor fields(fileHeader.subspan(2));
   TBmpHeader header;
   header.FileSize = fields.U32();
@@ -187,24 +187,24 @@ TBmpHeader ReadBmpHeader(std::span<const std::uint8_t> head) {
 
   const TRawHeader raw = ReadRawHeader(file);
   header.Coding = CodingOf(raw);
-  if (raw.Planes != 1) Fail(TBmpFailureKind::Malformed);
-  if (raw.BitCount == 64 && header.Coding == TBmpCoding::Rgb) Fail(TBmpFailureKind::Unsupported);
-  if (!BitCountFits(header.Coding, raw.BitCount)) Fail(TBmpFailureKind::Malformed);
+  if (raw.Planes != 1) Fail(bfMalformed);
+  if (raw.BitCount == 64 && header.Coding == bcRgb) Fail(bfUnsupported);
+  if (!BitCountFits(header.Coding, raw.BitCount)) Fail(bfMalformed);
   header.BitCount = static_cast<int>(raw.BitCount);
   if (raw.Width <= 0 || raw.Height == 0 || raw.Height == std::numeric_limits<std::int32_t>::min())
-    Fail(TBmpFailureKind::Malformed);
+    Fail(bfMalformed);
   header.TopDown = raw.Height < 0;
   const std::int64_t height = raw.Height < 0 ? -raw.Height : raw.Height;
-  if (raw.Width > MaxBmpDimension || height > MaxBmpDimension) Fail(TBmpFailureKind::TooLarge);
+  if (raw.Width > MaxBmpDimension || height > MaxBmpDimension) Fail(bfTooLarge);
   header.Width = static_cast<std::int32_t>(raw.Width);
   header.Height = static_cast<std::int32_t>(height);
   // Run-length data is always stored bottom-up.
-  if (header.TopDown && header.Coding != TBmpCoding::Rgb && header.Coding != TBmpCoding::BitFields)
-    Fail(TBmpFailureKind::Malformed);
+  if (header.TopDown && header.Coding != bcRgb && header.Coding != bcBitFields)
+    Fail(bfMalformed);
   header.ImageSize = raw.ImageSize;
 
   ReadMasks(file, raw, header);
-  if (pixelOffset < file.Position()) Fail(TBmpFailureKind::Malformed);
+  if (pixelOffset < file.Position()) Fail(bfMalformed);
   header.PixelOffset = pixelOffset;
   ReadPalette(file, raw, header);
   return header;

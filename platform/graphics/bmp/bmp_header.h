@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-enum class TBmpCoding { Rgb, Rle8, Rle4, Rle24, BitFields };
+enum TBmpCoding { bcRgb, bcRle8, bcRle4, bcRle24, bcBitFields };
 
 // Pixels this far apart in any direction are refused as too large.
 constexpr std::int32_t MaxBmpDimension = 1 << 24;
@@ -17,7 +17,7 @@ struct TBmpHeader {
   std::int32_t Height = 0;  // always positive; TopDown tells the row order
   bool TopDown = false;
   int BitCount = 0;
-  TBmpCoding Coding = TBmpCoding::Rgb;
+  TBmpCoding Coding = bcRgb;
   // For 16 and 32 bits: where red, green and blue lie in a pixel (alpha is ignored).
   std::uint32_t RedMask = 0;
   std::uint32_t GreenMask = 0;
@@ -32,6 +32,6 @@ struct TBmpHeader {
 };
 
 // Reads and checks the headers, masks and colour table at the start of a
-// non-empty file. Fails with CutShort (head ends first), Malformed, Unsupported
-// or TooLarge (dimensions above MaxBmpDimension).
+// non-empty file. Fails with bfCutShort (head ends first), bfMalformed, bfUnsupported
+// or bfTooLarge (dimensions above MaxBmpDimension).
 TBmpHeader ReadBmpHeader(std::span<const std::uint8_t> head);

@@ -36,10 +36,10 @@ class TRleDecoder {
 
   void Run() {
     while (y_ < height_) {
-      if constexpr (Coding == TBmpCoding::Rle8) ShortRuns();
+      if constexpr (Coding == bcRle8) ShortRuns();
       if (!data_.Has(2)) {
         if (y_ == height_ - 1 && x_ == width_) return;  // last row full, mark left out
-        Fail(TBmpFailureKind::CutShort);
+        Fail(bfCutShort);
       }
       const std::uint8_t* command = data_.Take(2);  // a count and a value, or 0 and an escape code
       if (command[0] > 0) {
@@ -80,7 +80,7 @@ class TRleDecoder {
 
   // Where the next count pixels go, once they are proven to fit in the row.
   std::uint32_t* Claim(int count) {
-    if (count > width_ - x_) Fail(TBmpFailureKind::Malformed);
+    if (count > width_ - x_) Fail(bfMalformed);
     std::uint32_t* at = row_ + x_;
     x_ += count;
     return at;
@@ -96,11 +96,11 @@ class TRleDecoder {
   }
 
   void EncodedRun(int count, std::uint8_t value) {
-    if constexpr (Coding == TBmpCoding::Rle24) {
+    if constexpr (Coding == bcRle24) {
       const std::uint8_t* rest = data_.Take(2);  // value is the blue byte
       const std::uint8_t bgr[3] = {value, rest[0], rest[1]};
       std::fill_n(Claim(count), count, Colour(bgr));
-    } else if constexpr (Coding == TBmpCoding::Rle8) {
+    } else if constexpr (Coding == bcRle8) {
       std::fill_n(Claim(count), count, palette_[value]);
     } else {
       std::uint32_t* at = Claim(count);
@@ -111,13 +111,13 @@ class TRleDecoder {
 
   void AbsoluteRun(int count) {
     std::size_t bytes = static_cast<std::size_t>(count);
-    if constexpr (Coding == TBmpCoding::Rle4) bytes = (bytes + 1) / 2;
-    if constexpr (Coding == TBmpCoding::Rle24) bytes *= 3;
+    if constexpr (Coding == bcRle4) bytes = (bytes + 1) / 2;
+    if constexpr (Coding == bcRle24) bytes *= 3;
     const std::uint8_t* source = data_.Take(bytes);
     std::uint32_t* at = Claim(count);
-    if constexpr (Coding == TBmpCoding::Rle8) {
+    if constexpr (Coding == bcRle8) {
       for (int i = 0; i < count; ++i) at[i] = palette_[source[i]];
-    } else if constexpr (Coding == TBmpCoding::Rle4) {
+    } else if constexpr (Coding == bcRle4) {
       for (int i = 0; i < count; ++i) at[i] = palette_[(source[i / 2] >> (i & 1 ? 0 : 4)) & 0xF];
     } else {
       for (int i = 0; i < count; ++i) at[i] = Colour(source + 3 * i);
@@ -130,7 +130,7 @@ class TRleDecoder {
     const std::uint8_t* move = data_.Take(2);
     const int dx = move[0];
     const int dy = move[1];
-    if (dx > width_ - x_ || dy > height_ - y_) Fail(TBmpFailureKind::Malformed);
+    if (dx > width_ - x_ || dy > height_ - y_) Fail(bfMalformed);
     SkipTo(x_ + dx, y_ + dy);
   }
 
@@ -165,8 +165,8 @@ class TRleDecoder {
 
 void DecodeBmpRle(TByteFeed& stream, const TBmpHeader& header, std::uint32_t* pixels) {
   switch (header.Coding) {
-    case TBmpCoding::Rle8: TRleDecoder<TBmpCoding::Rle8>(stream, header, pixels).Run(); break;
-    case TBmpCoding::Rle4: TRleDecoder<TBmpCoding::Rle4>(stream, header, pixels).Run(); break;
-    default: TRleDecoder<TBmpCoding::Rle24>(stream, header, pixels).Run(); break;
+    case bcRle8: TRleDecoder<bcRle8>(stream, header, pixels).Run(); break;
+    case bcRle4: TRleDecoder<bcRle4>(stream, header, pixels).Run(); break;
+    default: TRleDecoder<bcRle24>(stream, header, pixels).Run(); break;
   }
 }

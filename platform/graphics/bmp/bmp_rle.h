@@ -11,7 +11,7 @@
 // is written (some twice: short runs write whole blocks, and the steps after
 // them write over the overhang). Pixels that the data skips (delta moves, early end of line
 // or of bitmap) are black. A run, absolute run or move past the row or the
-// picture fails as Malformed; data that ends before the picture is complete
-// and without an end-of-bitmap mark fails as CutShort. Nothing past the
+// picture fails as bfMalformed; data that ends before the picture is complete
+// and without an end-of-bitmap mark fails as bfCutShort. Nothing past the
 // end-of-bitmap mark is read.
 void DecodeBmpRle(TByteFeed& stream, const TBmpHeader& header, std::uint32_t* pixels);

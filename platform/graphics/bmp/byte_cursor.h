@@ -1,5 +1,5 @@
 // TByteCursor: a bounded little-endian reader over a byte span; every read is
-// checked and a read past the end fails with CutShort.
+// checked and a read past the end fails with bfCutShort.
 #pragma once
 
 #include <cstddef>
@@ -30,14 +30,14 @@ class TByteCursor {
 
   // The next count bytes, proven present.
   std::span<const std::uint8_t> Take(std::size_t count) {
-    if (count > Remaining()) Fail(TBmpFailureKind::CutShort);
+    if (count > Remaining()) Fail(bfCutShort);
     const auto taken = bytes_.subspan(position_, count);
     position_ += count;
     return taken;
   }
   void Skip(std::size_t count) { Take(count); }
   void Seek(std::size_t position) {
-    if (position > bytes_.size()) Fail(TBmpFailureKind::CutShort);
+    if (position > bytes_.size()) Fail(bfCutShort);
     position_ = position;
   }
 

@@ -61,13 +61,13 @@ bool TByteFeed::Fill(std::size_t count) {
 
 void TByteFeed::SkipTo(std::uint64_t position) {
   const std::uint64_t at = bufferStart_ + begin_;
-  if (position < at) Fail(TBmpFailureKind::Malformed);
+  if (position < at) Fail(bfMalformed);
   std::uint64_t skip = position - at;
   // Whole buffers are dropped until what is left of the skip lies inside one.
   while (skip > end_ - begin_) {
     skip -= end_ - begin_;
     begin_ = end_;
-    if (!Fill(1)) Fail(TBmpFailureKind::CutShort);
+    if (!Fill(1)) Fail(bfCutShort);
   }
   begin_ += static_cast<std::size_t>(skip);
 }

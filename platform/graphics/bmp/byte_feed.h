@@ -1,6 +1,6 @@
 // TByteFeed: a BMP file read front to back from a byte source through one
 // reused buffer, so that no file is ever held whole; reads past the end fail
-// with CutShort.
+// with bfCutShort.
 #pragma once
 
 #include <algorithm>
@@ -28,7 +28,7 @@ class TByteFeed {
   bool Has(std::size_t count) { return end_ - begin_ >= count || Fill(count); }
   // The next count bytes, valid until the next call.
   const std::uint8_t* Take(std::size_t count) {
-    if (end_ - begin_ < count && !Fill(count)) Fail(TBmpFailureKind::CutShort);
+    if (end_ - begin_ < count && !Fill(count)) Fail(bfCutShort);
     const std::uint8_t* bytes = buffer_.get() + begin_;
     begin_ += count;
     return bytes;

@@ -79,7 +79,7 @@ void GuardSessionBus() {
   const std::string address = Env("DBUS_SESSION_BUS_ADDRESS");
   if (address.empty()) return;
   const TBusAnswer answer = ProbeBus(address, BusAnswerTimeoutMs);
-  if (answer == TBusAnswer::Silent || (answer == TBusAnswer::Answers && !BusGreets(address, BusAnswerTimeoutMs)))
+  if (answer == baSilent || (answer == baAnswers && !BusGreets(address, BusAnswerTimeoutMs)))
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 

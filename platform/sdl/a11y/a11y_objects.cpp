@@ -50,7 +50,7 @@ void TA11yWindow::SetActive(bool active) {
 
 TRect TA11yWindow::WindowRect() const {
   const TRect screen = ScreenRect();
-  return {0, 0, screen.Right - screen.Left, screen.Bottom - screen.Top};
+  return {0, 0, static_cast<int>(screen.Width()), static_cast<int>(screen.Height())};
 }
 
 TA11yAlert::TA11yAlert(const std::string& title, std::function<TRect()> screenRect)

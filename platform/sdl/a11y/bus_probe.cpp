@@ -109,29 +109,29 @@ TBusAnswer ProbeUnix(const TUnixAddress& address, int timeoutMs) {
   socketAddress.sun_family = AF_UNIX;
   // An abstract name starts with a zero byte in place of a path.
   const std::size_t offset = address.Abstract ? 1 : 0;
-  if (address.Path.size() + offset >= sizeof(socketAddress.sun_path)) return TBusAnswer::Absent;
+  if (address.Path.size() + offset >= sizeof(socketAddress.sun_path)) return baAbsent;
   std::memcpy(socketAddress.sun_path + offset, address.Path.data(), address.Path.size());
   const auto length =
       static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + address.Path.size() + (address.Abstract ? 0 : 1));
 
   const TFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (fd.Get() < 0) return TBusAnswer::Absent;
+  if (fd.Get() < 0) return baAbsent;
   if (connect(fd.Get(), reinterpret_cast<const sockaddr*>(&socketAddress), length) != 0) {
-    if (errno != EINPROGRESS && errno != EAGAIN) return TBusAnswer::Absent;
-    if (!WaitFor(fd.Get(), POLLOUT, deadline)) return TBusAnswer::Silent;
+    if (errno != EINPROGRESS && errno != EAGAIN) return baAbsent;
+    if (!WaitFor(fd.Get(), POLLOUT, deadline)) return baSilent;
     int error = 0;
     socklen_t size = sizeof error;
-    if (getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return TBusAnswer::Absent;
+    if (getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return baAbsent;
   }
   // The credentials byte, then a bare AUTH: every server answers it with the
   // mechanisms it offers (REJECTED ...), which is all we need to know.
   static constexpr char Hello[] = "\0AUTH\r\n";
   if (send(fd.Get(), Hello, sizeof Hello - 1, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof Hello - 1))
-    return TBusAnswer::Absent;
-  if (!WaitFor(fd.Get(), POLLIN, deadline)) return TBusAnswer::Silent;
+    return baAbsent;
+  if (!WaitFor(fd.Get(), POLLIN, deadline)) return baSilent;
   char reply[64];
   const ssize_t got = recv(fd.Get(), reply, sizeof reply, 0);
-  return got > 0 ? TBusAnswer::Answers : TBusAnswer::Absent;
+  return got > 0 ? baAnswers : baAbsent;
 }
 
 }  // namespace
@@ -140,10 +140,10 @@ std::string FirstAddressEntry(const std::string& address) { return address.subst
 
 TBusAnswer ProbeBus(const std::string& address, int timeoutMs) {
   const std::string entry = FirstAddressEntry(address);
-  if (entry.empty()) return TBusAnswer::Absent;
-  if (entry.compare(0, 5, "unix:") != 0) return TBusAnswer::Unchecked;
+  if (entry.empty()) return baAbsent;
+  if (entry.compare(0, 5, "unix:") != 0) return baUnchecked;
   const auto unixAddress = ParseUnixEntry(entry);
-  return unixAddress ? ProbeUnix(*unixAddress, timeoutMs) : TBusAnswer::Absent;
+  return unixAddress ? ProbeUnix(*unixAddress, timeoutMs) : baAbsent;
 }
 
 namespace {
@@ -181,7 +181,7 @@ TMessage Call(DBusConnection* bus, const char* destination, const char* path, co
 // (dbus_bus_register) waits 25 s for a bus that authenticates and then says
 // nothing; ours waits as long as we say.
 TConnection Greeted(const std::string& address, long long deadline) {
-  if (ProbeBus(address, static_cast<int>(deadline - NowMs())) != TBusAnswer::Answers) return nullptr;
+  if (ProbeBus(address, static_cast<int>(deadline - NowMs())) != baAnswers) return nullptr;
   DBusError error;
   dbus_error_init(&error);
   TConnection bus(dbus_connection_open_private(FirstAddressEntry(address).c_str(), &error));

@@ -4,11 +4,11 @@
 
 #include <string>
 
-enum class TBusAnswer {
-  Answers,   // something speaks D-Bus there
-  Absent,    // nothing listens (no address, no socket, refused)
-  Silent,    // it took the connection but said nothing in time (a hung daemon)
-  Unchecked  // no transport we can check (tcp and friends)
+enum TBusAnswer {
+  baAnswers,   // something speaks D-Bus there
+  baAbsent,    // nothing listens (no address, no socket, refused)
+  baSilent,    // it took the connection but said nothing in time (a hung daemon)
+  baUnchecked  // no transport we can check (tcp and friends)
 };
 
 // Connects to the first unix: entry of a D-Bus address and waits at most

@@ -1,9 +1,11 @@
 // Gathering a whole file into one buffer.
-#include "platform/files/read_whole_file.h"
+#include "tests/support/read_whole_file.h"
 
 #include <cstring>
 
 #include "platform/files/file_reader.h"
+
+namespace testsupport {
 
 namespace {
 
@@ -32,3 +34,5 @@ TFileBytes ReadWholeFile(const std::string& fileName) {
   TFileReader reader(fileName);
   return ReadToEnd(reader);
 }
+
+}  // namespace testsupport

@@ -1,7 +1,10 @@
-// The tests' BMP writer: lays the fields out as the file format does.
-#include "tests/bmp_builder.h"
+// Laying a BMP file out field by field as the format does, and writing it.
+#include "tests/support/bmp_writer.h"
 
 #include <algorithm>
+#include <fstream>
+
+namespace testsupport {
 
 namespace {
 
@@ -81,8 +84,35 @@ TBytes PaddedRows(const std::vector<TBytes>& rows) {
   return out;
 }
 
+std::vector<std::uint32_t> GreyPalette(int count) {
+  std::vector<std::uint32_t> palette;
+  for (int i = 0; i < count; ++i) palette.push_back(static_cast<std::uint32_t>(i) * 0x010101);
+  return palette;
+}
+
 TBytes OnePixelBmp(std::uint8_t blue) {
   TBmpLayout layout;
   layout.Pixels = PaddedRows({{blue, 0, 0}});
   return BuildBmp(layout);
 }
+
+TBytes EncodeBmp24(const TBitmap& picture) {
+  std::vector<TBytes> rows;
+  for (int y = picture.Height() - 1; y >= 0; --y) {
+    TBytes& row = rows.emplace_back();
+    for (int x = 0; x < picture.Width(); ++x)
+      for (int shift : {0, 8, 16}) row.push_back(static_cast<std::uint8_t>(picture.ScanLine(y)[x] >> shift));
+  }
+  TBmpLayout layout;
+  layout.Width = picture.Width();
+  layout.Height = picture.Height();
+  layout.Pixels = PaddedRows(rows);
+  return BuildBmp(layout);
+}
+
+void WriteFile(const std::filesystem::path& path, const TBytes& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace testsupport

@@ -1,10 +1,15 @@
-// TBmpLayout and BuildBmp: a tiny BMP writer for the tests, able to write every
-// header kind and any (also wrong) field value.
+// The tests' and benchmarks' BMP writer: TBmpLayout and BuildBmp lay out every
+// header kind with any (also wrong) field value; EncodeBmp24 writes a picture.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <vector>
+
+#include "platform/graphics/bitmap.h"
+
+namespace testsupport {
 
 using TBytes = std::vector<std::uint8_t>;
 
@@ -30,5 +35,15 @@ TBytes BuildBmp(const TBmpLayout& layout);
 // Rows given in file order, each padded to a multiple of 4 bytes.
 TBytes PaddedRows(const std::vector<TBytes>& rows);
 
+// count shades of grey from black up, one step apart: index i is 0x00iiiiii.
+std::vector<std::uint32_t> GreyPalette(int count);
+
 // A 24-bit 1 x 1 picture whose pixel has the given blue.
 TBytes OnePixelBmp(std::uint8_t blue);
+
+// The bytes of an uncompressed bottom-up 24-bit BMP of the picture.
+TBytes EncodeBmp24(const TBitmap& picture);
+
+void WriteFile(const std::filesystem::path& path, const TBytes& bytes);
+
+}  // namespace testsupport

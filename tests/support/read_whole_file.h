@@ -1,5 +1,5 @@
-// ReadWholeFile: all of a file's bytes in one buffer, for the tests and
-// benchmarks that want them so (the picture reader streams).
+// ReadWholeFile: all of a file's bytes in one buffer, read through the
+// program's own file reader, for the tests and benchmarks that want them so.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,8 @@
 #include <memory>
 #include <span>
 #include <string>
+
+namespace testsupport {
 
 struct TFileBytes {
   std::unique_ptr<std::uint8_t[]> Data;
@@ -18,3 +20,5 @@ struct TFileBytes {
 // All of a file's bytes, read to its end (also when it grew since opening),
 // with the errors of TFileReader.
 TFileBytes ReadWholeFile(const std::string& fileName);
+
+}  // namespace testsupport
