@@ -11,7 +11,9 @@ import sys
 # Ours (with the same work on each forced row-kernel set), the floors, and
 # the peers, by benchmark family.
 STRETCH = (["StretchFloor", "StretchTouchFloor"], ["StretchSDL", "StretchPixman"])
-LOAD = (["LoadFloor", "LoadTouchFloor"], ["LoadSDL", "LoadStb"])
+# LoadIndexTouchFloor (pal8 only) writes a byte a pixel, as a reader keeping
+# an 8-bit picture's palette indices would.
+LOAD = (["LoadFloor", "LoadTouchFloor", "LoadIndexTouchFloor"], ["LoadSDL", "LoadStb"])
 FAMILIES = {
     "StretchDraw": STRETCH,
     "StretchDrawScalar": STRETCH,
