@@ -11,36 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/utf16.h"
+
 namespace {
-
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
-                      nullptr);
-  return narrow;
-}
-
-std::wstring Utf16(const char* text) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
-  wide.resize(wide.size() - 1);
-  return wide;
-}
 
 std::string Text(HWND window) {
   wchar_t text[512] = {};
   GetWindowTextW(window, text, 512);
-  return Utf8(text);
+  return Utf16ToUtf8(text);
 }
 
 std::string ClassOf(HWND window) {
   wchar_t name[64] = {};
   GetClassNameW(window, name, 64);
-  return Utf8(name);
+  return Utf16ToUtf8(name);
 }
 
 std::vector<HWND> Children(HWND parent) {
@@ -128,7 +112,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string what = argv[1];
-  const std::wstring title = Utf16(argv[2]);
+  const std::wstring title = Utf8ToUtf16(argv[2]);
   // Message boxes are dialogs (class #32770); the main window is any other class.
   const HWND found = FindWindowW(what == "box" ? L"#32770" : nullptr, title.c_str());
   if (!found || !IsWindowVisible(found)) return 1;

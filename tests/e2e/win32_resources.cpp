@@ -11,28 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/utf16.h"
+
 namespace {
 
 // The resource types, as wide names (the SDK's RT_ macros follow UNICODE).
 const wchar_t* const GroupIconType = MAKEINTRESOURCEW(14);
 const wchar_t* const IconType = MAKEINTRESOURCEW(3);
 const wchar_t* const ManifestType = MAKEINTRESOURCEW(24);
-
-std::string Utf8(const wchar_t* text, int length = -1) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, length, narrow.data(), size, nullptr, nullptr);
-  if (length < 0 && !narrow.empty()) narrow.pop_back();  // the terminating zero
-  return narrow;
-}
-
-std::wstring Utf16(const char* text) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
-  wide.resize(wide.size() - 1);
-  return wide;
-}
 
 // One resource's bytes, or none.
 std::vector<std::uint8_t> Resource(HMODULE module, const wchar_t* name, const wchar_t* type) {
@@ -56,7 +42,7 @@ BOOL CALLBACK PrintGroupName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR) {
   if (IS_INTRESOURCE(name)) {
     std::printf("group #%u\n", static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(name)));
   } else {
-    std::printf("group %s\n", Utf8(name).c_str());
+    std::printf("group %s\n", Utf16ToUtf8(name).c_str());
   }
   return TRUE;
 }
@@ -105,7 +91,8 @@ void PrintVersion(const std::wstring& file) {
                                L"OriginalFilename", L"ProductName", L"ProductVersion", L"LegalCopyright"}) {
     const std::wstring path = std::wstring(L"\\StringFileInfo\\040C04B0\\") + field;
     if (VerQueryValueW(info.data(), path.c_str(), &value, &length) && length > 0)
-      std::printf("version %s %s\n", Utf8(field).c_str(), Utf8(static_cast<const wchar_t*>(value)).c_str());
+      std::printf("version %s %s\n", Utf16ToUtf8(field).c_str(),
+                  Utf16ToUtf8(static_cast<const wchar_t*>(value)).c_str());
   }
 }
 
@@ -123,7 +110,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: win32-resources FILE.EXE\n");
     return 2;
   }
-  const std::wstring file = Utf16(argv[1]);
+  const std::wstring file = Utf8ToUtf16(argv[1]);
   // As data: its resources readable, none of its code run.
   const HMODULE module = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   if (!module) return 1;

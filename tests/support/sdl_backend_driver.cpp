@@ -9,6 +9,7 @@
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_window.h"
 #include "tests/support/backend_driver.h"
+#include "tests/support/sdl_events.h"
 
 namespace testsupport {
 namespace {
@@ -19,39 +20,13 @@ void Push(SDL_Event event) {
   if (SDL_PushEvent(&event) != 1) throw std::runtime_error(std::string("SDL_PushEvent: ") + SDL_GetError());
 }
 
-void PushMouse(Uint32 window, Uint32 type, int x, int y) {
-  SDL_Event event{};
-  event.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    event.motion.windowID = window;
-    event.motion.x = x;
-    event.motion.y = y;
-  } else {
-    event.button.windowID = window;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = x;
-    event.button.y = y;
-  }
-  Push(event);
-}
+void PushMouse(Uint32 window, Uint32 type, int x, int y) { Push(MouseEvent(window, type, x, y)); }
 
 void PushKey(Uint32 window, Uint32 type, TKey key) {
-  SDL_Event event{};
-  event.type = type;
-  event.key.windowID = window;
-  event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  event.key.keysym.sym = key == kySpace ? SDLK_SPACE : key == kyEnter ? SDLK_RETURN : SDLK_a;
-  Push(event);
+  Push(KeyEvent(window, type, key == kySpace ? SDLK_SPACE : key == kyEnter ? SDLK_RETURN : SDLK_a));
 }
 
-void PushWindowEvent(Uint32 window, SDL_WindowEventID id) {
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.windowID = window;
-  event.window.event = static_cast<Uint8>(id);
-  Push(event);
-}
+void PushWindowEvent(Uint32 window, SDL_WindowEventID id) { Push(WindowEvent(window, id)); }
 
 // Reads a box as SDL shows it, then clicks its first button.
 class TBoxReader {
