@@ -6,7 +6,8 @@ Reports, and fails (status 1) on:
     platform/graphics) to any folder that is not below it, such as the forms
     layer or a backend;
   - a system header of a window system (SDL, X11, windows.h) in a lower
-    layer, except windows.h in the Windows file reader and its conversions;
+    layer, except windows.h in platform/files/windows_api.h, through which the
+    Windows file reader and its conversions include it;
   - any cycle between folders.
 
     scripts/include-graph.py [ROOT]      (default: the checkout)
@@ -21,8 +22,8 @@ import tempfile
 SOURCE_FOLDERS = ("platform", "dance", "app", "tools", "tests", "bench", "fuzz")
 LOWER_LAYERS = ("platform/basics", "platform/files", "platform/graphics")
 WINDOW_SYSTEM_HEADER = re.compile(r"^(SDL|X11/|windows\.h$)", re.IGNORECASE)
-# The only lower-layer files that may include windows.h.
-WINDOWS_FILES = re.compile(r"^platform/files/(file_reader_win32|utf16)\.cpp$")
+# The only lower-layer file that may include windows.h; the Windows files include it.
+WINDOWS_FILES = re.compile(r"^platform/files/windows_api\.h$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -110,7 +111,7 @@ def self_test():
     files = {
         "platform/basics/a.h": "#pragma once\n",
         "platform/files/f.cpp": '#include "platform/basics/a.h"\n#include <windows.h>\n',
-        "platform/files/utf16.cpp": "#include <windows.h>\n",
+        "platform/files/windows_api.h": "#include <windows.h>\n",
         "platform/graphics/g.cpp": '#include "platform/files/f.h"\n#include "platform/forms/form.h"\n',
         "platform/forms/form.h": '#include "platform/sdl/window.h"\n',
         "platform/sdl/window.h": '#include "platform/forms/form.h"\n#include <SDL.h>\n',

@@ -1,12 +1,6 @@
 // TFileReader on Windows: one handle opened for reading that lets others
 // read but not write, refused unless it is a file on a disk, read, closed.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/files/windows_api.h"
 
 #include <memory>
 #include <optional>

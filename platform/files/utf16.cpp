@@ -1,13 +1,7 @@
 // UTF-8 and UTF-16 through the system's own converters.
 #include "platform/files/utf16.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/files/windows_api.h"
 
 namespace {
 
