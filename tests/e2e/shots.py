@@ -9,7 +9,8 @@
                                        given), not of one colour, under 100 KB; --differ: A and B
                                        are not the same picture
   shots.py run DIR NAME[=WxH]... [--differ A:B]... -- COMMAND...
-                                       runs the capture COMMAND, then checks as above (for CTest)
+                                       runs the capture COMMAND, then checks as above (for CTest);
+                                       exits 77, skipped, when the capture does
 """
 import argparse
 import os
@@ -19,6 +20,7 @@ import sys
 from PIL import Image, ImageChops
 
 MaxBytes = 100 * 1024
+Skipped = 77  # a capture with nothing to capture (no web build), passed on to CTest
 
 
 def crop(args):
@@ -81,6 +83,8 @@ def run(args):
     if not args.capture:
         sys.exit("run: no capture command after --")
     status = subprocess.run(args.capture).returncode
+    if status == Skipped:
+        sys.exit(Skipped)
     if status != 0:
         sys.exit(f"the capture failed (status {status})")
     check(args)
