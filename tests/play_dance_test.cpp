@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,8 +18,10 @@
 
 namespace {
 
+using testsupport::BuildBmp;
 using testsupport::EncodeBmp24;
 using testsupport::PatternPicture;
+using testsupport::TBmpLayout;
 using testsupport::TCurrentScratchFolder;
 using testsupport::TTestSurface;
 using testsupport::WriteFile;
@@ -158,6 +162,42 @@ TEST(PlayDance, AFailedLoadRaisesThePicturesErrorWithNothingDrawnOrSeeded) {
     EXPECT_EQ(journal.steps, "") << c.name;
     EXPECT_TRUE(surface == before) << c.name;
   }
+}
+
+// The process's mapped memory in KiB, or -1 where the system does not tell.
+long MappedKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7));
+  return -1;
+}
+
+TEST(PlayDance, ReleasesItsPictureWhenTheDanceEnds) {
+  if (MappedKiB() < 0) GTEST_SKIP() << "the system does not tell a process's mapped memory (/proc/self/status)";
+  TCurrentScratchFolder folder("danse-release");
+  // 512 MiB of pixels of which the data sets one: the picture shows in the
+  // mapped memory without being backed, and stands out from any other use.
+  constexpr long PictureKiB = 16384L * 8192 * 4 / 1024;
+  TBmpLayout layout;
+  layout.Width = 16384;
+  layout.Height = 8192;
+  layout.BitCount = 8;
+  layout.Compression = 1;
+  layout.Palette = {0x336699};
+  layout.Pixels = {1, 0, 0, 1};
+  WriteFile(PictureFileName, BuildBmp(layout));
+  TTestSurface surface{8, 8};  // little to draw
+  TCanvas canvas;
+  canvas.SetSurface(surface.Surface());
+
+  const long before = MappedKiB();
+  long during = -1;
+  auto middle = [] { return 0.5; };
+  PlayDance(canvas, TDanceDrivers{[] {}, middle, [&](std::int64_t) { during = std::max(during, MappedKiB()); }});
+  const long after = MappedKiB();
+  EXPECT_GE(during - before, PictureKiB) << "the picture does not show in the mapped memory during the dance";
+  EXPECT_LT(after - before, PictureKiB / 2) << "the picture outlived its dance";
 }
 
 }  // namespace
