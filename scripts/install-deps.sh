@@ -21,6 +21,7 @@ test_packages=(
   xvfb xdotool x11-utils imagemagick openbox
   dbus-daemon at-spi2-core python3-pyatspi
   g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine unzip
+  valgrind
 )
 
 packages=("${run_packages[@]}")
