@@ -71,9 +71,11 @@ class TRleDecoder {
       const int count = step[0];  // 0 starts an escape
       if (count == 0 || x + count > limit) break;
       FillBlocks(row_ + x, count, palette_[step[1]]);
-      spillEnd_ = std::max(spillEnd_, x + (count + Block - 1) / Block * Block);
       x += count;
     }
+    // Each run writes over the one before's overhang, so only the last one's
+    // is left, within a block less one pixel of where it ended.
+    if (x != x_) spillEnd_ = x + Block - 1;
     data_.Skip(static_cast<std::size_t>(step - ahead.data()));
     x_ = x;
   }
@@ -153,7 +155,7 @@ class TRleDecoder {
   const int height_;
   std::uint32_t* pixels_;
   std::uint32_t* row_ = nullptr;  // the start of row y_ in pixels_
-  int spillEnd_ = 0;  // row_[x_, spillEnd_) may hold a short run's overhang
+  int spillEnd_ = 0;  // row_[x_, spillEnd_) may hold a short run's overhang; no further than the row's end
   int x_ = 0;
   int y_ = 0;  // rows from the bottom
 };
