@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "platform/files/windows_api.h"
+#endif
+
 #include <algorithm>
 #include <fstream>
 #include <random>
@@ -164,13 +168,24 @@ TEST(PlayDance, AFailedLoadRaisesThePicturesErrorWithNothingDrawnOrSeeded) {
   }
 }
 
-// The process's mapped memory in KiB, or -1 where the system does not tell.
+// The process's mapped memory in KiB, or -1 where the system does not tell:
+// on Windows its committed pages (Wine reserves its whole address space at
+// start, so its mapped size does not move), elsewhere its mapped size.
 long MappedKiB() {
+#ifdef _WIN32
+  std::uintptr_t committed = 0;
+  MEMORY_BASIC_INFORMATION region;
+  for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
+       at = static_cast<const char*>(region.BaseAddress) + region.RegionSize)
+    if (region.State == MEM_COMMIT) committed += region.RegionSize;
+  return static_cast<long>(committed / 1024);
+#else
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
     if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7));
   return -1;
+#endif
 }
 
 TEST(PlayDance, ReleasesItsPictureWhenTheDanceEnds) {
@@ -194,7 +209,9 @@ TEST(PlayDance, ReleasesItsPictureWhenTheDanceEnds) {
   const long before = MappedKiB();
   long during = -1;
   auto middle = [] { return 0.5; };
-  PlayDance(canvas, TDanceDrivers{[] {}, middle, [&](std::int64_t) { during = std::max(during, MappedKiB()); }});
+  PlayDance(canvas, TDanceDrivers{[] {}, middle, [&](std::int64_t) {
+    if (during < 0) during = MappedKiB();  // the picture is loaded by the first pause
+  }});
   const long after = MappedKiB();
   EXPECT_GE(during - before, PictureKiB) << "the picture does not show in the mapped memory during the dance";
   EXPECT_LT(after - before, PictureKiB / 2) << "the picture outlived its dance";
