@@ -22,6 +22,7 @@ test_packages=(
   dbus-daemon at-spi2-core python3-pyatspi
   g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine unzip
   optipng chromium python3-websocket  # scripts/screenshots.sh and its tests
+  valgrind  # counts the real pause's steps
 )
 
 packages=("${run_packages[@]}")

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/form1_layout.h"
 #include "platform/forms/application.h"
 #include "platform/forms/button.h"
 #include "platform/forms/form.h"
@@ -22,9 +23,8 @@ using testsupport::TKey;
 using testsupport::TScreenShot;
 
 constexpr std::uint32_t Red = 0xFF0000;
-constexpr TRect ButtonRect{16, 8, 113, 41};
 
-// The main window's layout: a white form with one button near its corner.
+// The main window's stored layout: a white form with one button near its corner.
 class TBackendContract : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -34,17 +34,7 @@ class TBackendContract : public testing::Test {
   static void TearDownTestSuite() { driver_.reset(); }
 
   void SetUp() override {
-    form_.Left = 192;
-    form_.Top = 107;
-    form_.Width = 696;
-    form_.Height = 480;
-    form_.Caption = "Vue";
-    form_.Color = clHighlightText;
-    button_.Left = ButtonRect.Left;
-    button_.Top = ButtonRect.Top;
-    button_.Width = static_cast<int>(ButtonRect.Width());
-    button_.Height = static_cast<int>(ButtonRect.Height());
-    button_.Caption = "Danses";
+    ReadForm1Layout(form_, button_);
     button_.OnClick = [this](TObject* sender) {
       EXPECT_EQ(sender, &button_);
       ++clicks_;
@@ -61,6 +51,8 @@ class TBackendContract : public testing::Test {
       for (int x = 0; x < 4; ++x) red.ScanLine(y)[x] = Red;
     form_.Canvas.StretchDraw({0, 0, form_.Canvas.Surface().Width, form_.Canvas.Surface().Height}, red);
   }
+
+  TRect ButtonRect() const { return button_.BoundsRect(); }
 
   static std::unique_ptr<TBackendDriver> driver_;
   TForm form_;
@@ -80,7 +72,7 @@ TEST_F(TBackendContract, TheWindowOpensInItsColourWithTheButtonDrawn) {
   int insideDifferent = 0;
   for (int y = 0; y < atRest_.Height; ++y)
     for (int x = 0; x < atRest_.Width; ++x) {
-      if (ButtonRect.Contains(x, y))
+      if (ButtonRect().Contains(x, y))
         insideDifferent += atRest_.At(x, y) != background;
       else
         outsideWrong += atRest_.At(x, y) != background;
@@ -151,7 +143,7 @@ TEST_F(TBackendContract, DrawingReachesTheScreenAtOnceAndNeverCoversTheButton) {
   int wrong = 0;
   for (int y = 0; y < drawn.Height; ++y)
     for (int x = 0; x < drawn.Width; ++x)
-      wrong += drawn.At(x, y) != (ButtonRect.Contains(x, y) ? atRest_.At(x, y) : Red);
+      wrong += drawn.At(x, y) != (ButtonRect().Contains(x, y) ? atRest_.At(x, y) : Red);
   EXPECT_EQ(wrong, 0) << "red all round, the button as it was";
 }
 

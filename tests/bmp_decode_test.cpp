@@ -110,6 +110,11 @@ std::vector<TDecodeCase> DecodeCases() {
       // RLE4: a run alternates its two nibbles; an odd absolute run; the last row full with no closing mark.
       {"Rle4RunsAndMissingEnd", Coded(With(Layout(40, 3, 2, 4, {3, 0x12, 0, 0, 0, 3, 0x30, 0x20}), Four), 2), 3, 2,
        {White, Red, Blue, Green, Blue, Green}},
+      // RLE4: an absolute run of 4k + 3 pixels fills an even count of bytes, so
+      // no pad follows it, though its pixel count is odd; a run comes next.
+      {"Rle4AbsoluteRunOfSevenThenARun",
+       Coded(With(Layout(40, 9, 1, 4, {0, 7, 0x12, 0x30, 0x12, 0x30, 2, 0x10, 0, 1}), Four), 2), 9, 1,
+       {Green, Blue, White, Red, Green, Blue, White, Green, Red}},
       // OS/2 2.x: compression 4 is RLE24, runs of 3-byte colours.
       {"Os2Rle24", Coded(Layout(64, 5, 1, 24, {2, 0xFF, 0, 0, 0, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 1}), 4), 5, 1,
        {Blue, Blue, 0x030201, 0x060504, 0x090807}},

@@ -72,6 +72,33 @@ TEST_F(TApplicationTitle, DefaultsToTheProgramsFileNameAndAGivenOneStays) {
   EXPECT_EQ(Application.Title, "Mon titre");
 }
 
+// The program's file name less its last extension only, whatever else has dots.
+TEST_F(TApplicationTitle, IsTheFileNameLessItsLastExtension) {
+  struct TCase {
+    const char* path;
+    const char* title;
+  };
+  const TCase cases[] = {
+      {"/opt/danse/bin/danse", "danse"},
+      {"/opt/danse/bin/danse.exe", "danse"},
+      {"/opt/danse/bin/danse.v2.exe", "danse.v2"},
+      {"/opt/danse/bin/danse.v2.1", "danse.v2"},
+      {"/opt/danse.d/bin/danse", "danse"},
+      {"/opt/danse/bin/.danse", ".danse"},
+      {"/opt/danse/bin/ma danse \xC3\xA9t\xC3\xA9.exe", "ma danse \xC3\xA9t\xC3\xA9"},
+      {"danse.v2.exe", "danse.v2"},
+#ifdef _WIN32
+      {"C:\\Programmes\\danse.v2\\danse.v2.exe", "danse.v2"},
+      {"C:/Programmes/danse.v2.1", "danse.v2"},
+#endif
+  };
+  for (const TCase& c : cases) {
+    Application.Title.clear();
+    Application.Initialize(std::make_unique<TFakeBackend>(journal_, c.path));
+    EXPECT_EQ(Application.Title, c.title) << c.path;
+  }
+}
+
 using TErrorDisplay = TFakeFormsTest;
 
 TEST_F(TErrorDisplay, ShowsEachKindOfErrorUnderTheTitleWithItsDisplayText) {

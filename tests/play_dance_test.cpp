@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "platform/files/windows_api.h"
+#endif
+
+#include <algorithm>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,8 +22,10 @@
 
 namespace {
 
+using testsupport::BuildBmp;
 using testsupport::EncodeBmp24;
 using testsupport::PatternPicture;
+using testsupport::TBmpLayout;
 using testsupport::TCurrentScratchFolder;
 using testsupport::TTestSurface;
 using testsupport::WriteFile;
@@ -158,6 +166,55 @@ TEST(PlayDance, AFailedLoadRaisesThePicturesErrorWithNothingDrawnOrSeeded) {
     EXPECT_EQ(journal.steps, "") << c.name;
     EXPECT_TRUE(surface == before) << c.name;
   }
+}
+
+// The process's mapped memory in KiB, or -1 where the system does not tell:
+// on Windows its committed pages (Wine reserves its whole address space at
+// start, so its mapped size does not move), elsewhere its mapped size.
+long MappedKiB() {
+#ifdef _WIN32
+  std::uintptr_t committed = 0;
+  MEMORY_BASIC_INFORMATION region;
+  for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
+       at = static_cast<const char*>(region.BaseAddress) + region.RegionSize)
+    if (region.State == MEM_COMMIT) committed += region.RegionSize;
+  return static_cast<long>(committed / 1024);
+#else
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7));
+  return -1;
+#endif
+}
+
+TEST(PlayDance, ReleasesItsPictureWhenTheDanceEnds) {
+  if (MappedKiB() < 0) GTEST_SKIP() << "the system does not tell a process's mapped memory (/proc/self/status)";
+  TCurrentScratchFolder folder("danse-release");
+  // 512 MiB of pixels of which the data sets one: the picture shows in the
+  // mapped memory without being backed, and stands out from any other use.
+  constexpr long PictureKiB = 16384L * 8192 * 4 / 1024;
+  TBmpLayout layout;
+  layout.Width = 16384;
+  layout.Height = 8192;
+  layout.BitCount = 8;
+  layout.Compression = 1;
+  layout.Palette = {0x336699};
+  layout.Pixels = {1, 0, 0, 1};
+  WriteFile(PictureFileName, BuildBmp(layout));
+  TTestSurface surface{8, 8};  // little to draw
+  TCanvas canvas;
+  canvas.SetSurface(surface.Surface());
+
+  const long before = MappedKiB();
+  long during = -1;
+  auto middle = [] { return 0.5; };
+  PlayDance(canvas, TDanceDrivers{[] {}, middle, [&](std::int64_t) {
+    if (during < 0) during = MappedKiB();  // the picture is loaded by the first pause
+  }});
+  const long after = MappedKiB();
+  EXPECT_GE(during - before, PictureKiB) << "the picture does not show in the mapped memory during the dance";
+  EXPECT_LT(after - before, PictureKiB / 2) << "the picture outlived its dance";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // bmp2pam: decodes a BMP file with TBitmap::LoadFromFile and writes it as a
-// binary PAM (RGB, top row first), for conformance runs against the BMP Suite.
+// binary PAM (RGB, top row first), for conformance runs against the BMP Suite;
+// without an output file it only decodes and prints the size, so that a load's
+// own time and memory can be measured.
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -33,8 +35,8 @@ bool WritePam(const TBitmap& picture, const std::string& fileName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: bmp2pam IN.bmp OUT.pam\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: bmp2pam IN.bmp [OUT.pam]\n";
     return 2;
   }
   TBitmap picture;
@@ -43,6 +45,10 @@ int main(int argc, char** argv) {
   } catch (const Exception& error) {
     std::cerr << error.ClassName() << ": " << error.Message() << "\n";
     return 1;
+  }
+  if (argc == 2) {
+    std::cout << picture.Width() << " x " << picture.Height() << "\n";
+    return 0;
   }
   if (picture.Empty()) {
     std::cerr << "bmp2pam: " << argv[1] << " holds an empty picture; nothing written\n";

@@ -22,8 +22,10 @@ class TForm : public TObject {
   TForm(const TForm&) = delete;
   TForm& operator=(const TForm&) = delete;
 
-  // The layout, read when the form is first shown. Geometry is the outer
-  // frame in screen pixels.
+  // The layout. Show reads the geometry (the outer frame, in screen pixels),
+  // caption, colour, icon and the font its buttons take, once: later changes
+  // do not reach the window. OldCreateOrder, PixelsPerInch and TextHeight are
+  // kept as a stored layout gives them; nothing reads them.
   int Left = 0;
   int Top = 0;
   int Width = 320;

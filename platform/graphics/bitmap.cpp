@@ -12,7 +12,7 @@ void TBitmap::SetSize(int width, int height) {
   const std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
   if (count > SIZE_MAX / sizeof(std::uint32_t)) throw EOutOfMemory();
   try {
-    pixels_ = std::make_unique<std::uint32_t[]>(count);  // a failure leaves the old picture
+    pixels_ = AllocateZeroedPixels(static_cast<std::size_t>(count));  // a failure leaves the old picture
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
   }

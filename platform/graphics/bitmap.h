@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
+
+#include "platform/graphics/pixel_memory.h"
 
 struct TBmpPicture;
 
@@ -37,5 +38,5 @@ class TBitmap {
 
   int width_ = 0;
   int height_ = 0;
-  std::unique_ptr<std::uint32_t[]> pixels_;  // width_ * height_, not zero-filled by loading
+  TPixelBuffer pixels_;  // width_ * height_
 };

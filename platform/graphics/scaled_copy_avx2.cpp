@@ -4,11 +4,13 @@
 // columns spread wider are gathered four at a time. The processor's own
 // gather instruction is not used: on the AMD Zen 3 measured it took 1.7
 // times as long as loading the pixels one by one.
-#if defined(__x86_64__) || defined(_M_X64)
+#include "platform/graphics/scaled_copy_kernels.h"
+
+#ifdef DANSE_X86_KERNELS
 
 #include <immintrin.h>
 
-#include "platform/graphics/scaled_copy_kernels.h"
+#include "platform/graphics/scaled_copy_x86.h"
 
 // Only these functions are built for AVX2, so nothing outside them can
 // reach a processor without it.
@@ -19,15 +21,6 @@ namespace {
 DANSE_AVX2 __m256i Load8(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 DANSE_AVX2 void Store8(std::uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 DANSE_AVX2 void Store4(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-
-DANSE_AVX2 __m128i GatherFourPixels(const std::uint32_t* s, std::uint32_t a, std::uint32_t b, std::uint32_t c,
-                                    std::uint32_t d) {
-  const __m128i ab =
-      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(s[a])), _mm_cvtsi32_si128(static_cast<int>(s[b])));
-  const __m128i cd =
-      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(s[c])), _mm_cvtsi32_si128(static_cast<int>(s[d])));
-  return _mm_unpacklo_epi64(ab, cd);
-}
 
 // Eight pixels whose sources are s[offset[i]], every offset below 8.
 DANSE_AVX2 __m256i FromOneLoad(const std::uint32_t* s, __m256i offsets) {

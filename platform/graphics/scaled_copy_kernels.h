@@ -38,9 +38,12 @@ const TRowKernels& ActiveRowKernels();
 void ForceCopyPath(TCopyPath path);
 void UnforceCopyPath();
 
-// Each set, defined in its own file; the x86 ones exist only on x86-64.
+// Each set, defined in its own file. The x86 ones exist only on x86-64 and
+// only with GCC or Clang (MinGW's included): they need those compilers'
+// per-function target attribute, __builtin_cpu_supports and unroll pragmas,
+// which other compilers such as MSVC lack; elsewhere the portable set runs.
 const TRowKernels& ScalarRowKernels();
-#if defined(__x86_64__) || defined(_M_X64)
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define DANSE_X86_KERNELS 1
 const TRowKernels& Sse2RowKernels();
 const TRowKernels& Avx2RowKernels();

@@ -1,21 +1,15 @@
-// The SSE2 row kernels, the x86-64 baseline: four pixels gathered into one
-// register per row and stored at once, rows unrolled by count.
-#if defined(__x86_64__) || defined(_M_X64)
+// The SSE2 row kernels, the x86-64 baseline: the gather stores four columns
+// of up to four rows a step (the row count a template constant, so the row
+// loop unrolls), the copy sixteen pixels a step.
+#include "platform/graphics/scaled_copy_kernels.h"
+
+#ifdef DANSE_X86_KERNELS
 
 #include <emmintrin.h>
 
-#include "platform/graphics/scaled_copy_kernels.h"
+#include "platform/graphics/scaled_copy_x86.h"
 
 namespace {
-
-// Four source pixels in one register, lowest column first.
-__m128i GatherFourPixels(const std::uint32_t* s, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
-  const __m128i ab =
-      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(s[a])), _mm_cvtsi32_si128(static_cast<int>(s[b])));
-  const __m128i cd =
-      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(s[c])), _mm_cvtsi32_si128(static_cast<int>(s[d])));
-  return _mm_unpacklo_epi64(ab, cd);
-}
 
 void Store(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 __m128i Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }

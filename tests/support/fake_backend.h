@@ -76,18 +76,18 @@ class TFakeWindow : public TBackendWindow {
 
 class TFakeBackend : public TBackend {
  public:
-  static constexpr const char* ProgramPath = "/opt/danse/bin/fake-danse";
-
-  explicit TFakeBackend(std::shared_ptr<TFakeJournal> journal) : journal_(std::move(journal)) {}
+  explicit TFakeBackend(std::shared_ptr<TFakeJournal> journal, std::string programPath = "/opt/danse/bin/fake-danse")
+      : journal_(std::move(journal)), programPath_(std::move(programPath)) {}
 
   std::unique_ptr<TBackendWindow> OpenWindow(const TWindowParams& params) override;
   void Run(TBackendWindow& mainWindow) override;
   void ProcessEvents() override;
   void ShowErrorBox(TBackendWindow* owner, const std::string& title, const std::string& text) override;
-  std::string ExecutablePath() override { return ProgramPath; }
+  std::string ExecutablePath() override { return programPath_; }
 
  private:
   std::shared_ptr<TFakeJournal> journal_;
+  std::string programPath_;
 };
 
 }  // namespace testsupport

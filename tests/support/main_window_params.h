@@ -2,19 +2,23 @@
 // that open it on a backend directly, without the forms layer.
 #pragma once
 
+#include "app/form1_layout.h"
 #include "platform/forms/backend.h"
 
 namespace testsupport {
 
-// TForm1's designed place, size, caption and colour.
+// TForm1's stored place, size, caption and colour.
 inline TWindowParams MainWindowParams() {
+  TForm form;
+  TButton button1(form);
+  ReadForm1Layout(form, button1);
   TWindowParams params;
-  params.Left = 192;
-  params.Top = 107;
-  params.Width = 696;
-  params.Height = 480;
-  params.Caption = "Vue";
-  params.Color = clHighlightText;
+  params.Left = form.Left;
+  params.Top = form.Top;
+  params.Width = form.Width;
+  params.Height = form.Height;
+  params.Caption = form.Caption;
+  params.Color = form.Color;
   return params;
 }
 

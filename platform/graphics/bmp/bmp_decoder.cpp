@@ -15,11 +15,12 @@
 
 namespace {
 
-// Not zero-filled: both decoders write every pixel.
-std::unique_ptr<std::uint32_t[]> Allocate(const TBmpHeader& header, const TBmpLimits& limits) {
+// Zeroed by the system, untouched: the run-length decoder writes only the
+// pixels its data sets, so a huge picture that sets few costs little memory.
+TPixelBuffer Allocate(const TBmpHeader& header, const TBmpLimits& limits) {
   const std::uint64_t count = static_cast<std::uint64_t>(header.Width) * static_cast<std::uint64_t>(header.Height);
   if (count > limits.MaxPixels || count > SIZE_MAX / sizeof(std::uint32_t)) Fail(bfTooLarge);
-  return std::make_unique_for_overwrite<std::uint32_t[]>(count);
+  return AllocateZeroedPixels(static_cast<std::size_t>(count));
 }
 
 bool HasRows(const TBmpHeader& header) {

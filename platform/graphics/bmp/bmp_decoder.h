@@ -4,15 +4,15 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 
 #include "platform/files/byte_source.h"
+#include "platform/graphics/pixel_memory.h"
 
 struct TBmpPicture {
   int Width = 0;
   int Height = 0;
-  std::unique_ptr<std::uint32_t[]> Pixels;  // 0x00RRGGBB, top row first, no padding
+  TPixelBuffer Pixels;  // 0x00RRGGBB, top row first, no padding
 };
 
 struct TBmpLimits {

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::uint32_t Black = 0;
-
 // Pixels of a run written at a time by the tight loop of short runs.
 constexpr int Block = 8;
 
@@ -59,9 +57,10 @@ class TRleDecoder {
   // The steps of noisy RLE8 pictures, encoded runs of a few pixels, decoded
   // in a tight loop from the bytes already read while each run fits in the
   // row with room for its last block. The last block may spill past the run
-  // onto pixels of this row that later steps write, or the picture is
-  // refused; it never reaches the next row in memory, which is decoded
-  // already. Anything else is left to the step by step path.
+  // onto pixels of this row that later steps write over, or that a skip
+  // clears again, or the picture is refused; it never reaches the next row
+  // in memory, which is decoded already. Anything else is left to the step
+  // by step path.
   void ShortRuns() {
     const std::span<const std::uint8_t> ahead = data_.Ahead();
     const std::uint8_t* step = ahead.data();
@@ -74,6 +73,9 @@ class TRleDecoder {
       FillBlocks(row_ + x, count, palette_[step[1]]);
       x += count;
     }
+    // Each run writes over the one before's overhang, so only the last one's
+    // is left, within a block less one pixel of where it ended.
+    if (x != x_) spillEnd_ = x + Block - 1;
     data_.Skip(static_cast<std::size_t>(step - ahead.data()));
     x_ = x;
   }
@@ -89,6 +91,7 @@ class TRleDecoder {
   // Points row_ at row y_, which the file counts from the bottom.
   void StartRow() {
     if (y_ < height_) row_ = pixels_ + static_cast<std::size_t>(height_ - 1 - y_) * static_cast<std::size_t>(width_);
+    spillEnd_ = 0;
   }
 
   std::uint32_t Colour(const std::uint8_t* bgr) const {
@@ -134,21 +137,16 @@ class TRleDecoder {
     SkipTo(x_ + dx, y_ + dy);
   }
 
-  // Moves to (x, y), painting the skipped pixels black: the pixels arrive
-  // unfilled, so that no pass clears them first.
+  // Moves to (x, y), inside the picture or just past its last row. The
+  // skipped pixels arrive black and are left alone, but for a short run's
+  // overhang, which is cleared again.
   void SkipTo(int x, int y) {
-    while (y_ < y) {
-      Blacken(width_ - x_);
-      x_ = 0;
-      ++y_;
+    if (spillEnd_ > x_) std::fill(row_ + x_, row_ + (y_ < y ? spillEnd_ : std::min(spillEnd_, x)), 0u);
+    if (y_ < y) {
+      y_ = y;
       StartRow();
     }
-    if (y_ < height_) Blacken(x - x_);
-  }
-
-  void Blacken(int count) {
-    std::uint32_t* at = Claim(count);
-    std::fill_n(at, count, Black);
+    x_ = x;
   }
 
   TByteFeed& data_;
@@ -157,6 +155,7 @@ class TRleDecoder {
   const int height_;
   std::uint32_t* pixels_;
   std::uint32_t* row_ = nullptr;  // the start of row y_ in pixels_
+  int spillEnd_ = 0;  // row_[x_, spillEnd_) may hold a short run's overhang; no further than the row's end
   int x_ = 0;
   int y_ = 0;  // rows from the bottom
 };

@@ -7,10 +7,10 @@
 #include "platform/graphics/bmp/byte_feed.h"
 
 // Decodes the runs that stream holds from where it stands into pixels
-// (Width x Height, top row first), which need not be initialised: every pixel
-// is written (some twice: short runs write whole blocks, and the steps after
-// them write over the overhang). Pixels that the data skips (delta moves, early end of line
-// or of bitmap) are black. A run, absolute run or move past the row or the
+// (Width x Height, top row first), which must arrive black (zero). Only the
+// pixels the data sets are written, so those it skips (delta moves, early end
+// of line or of bitmap) stay black and untouched: a huge picture of a few runs
+// costs only the memory they cover. A run, absolute run or move past the row or the
 // picture fails as bfMalformed; data that ends before the picture is complete
 // and without an end-of-bitmap mark fails as bfCutShort. Nothing past the
 // end-of-bitmap mark is read.
