@@ -89,7 +89,6 @@ TSdlBackend::TNext TSdlBackend::WaitNext(SDL_Event& event, TA11yButton*& action)
 
 void TSdlBackend::Run(TBackendWindow& mainWindow) {
   mainWindow_ = static_cast<TSdlWindow*>(&mainWindow);
-  quit_ = false;
   SDL_Event event;
   TA11yButton* action = nullptr;
   // The main window may go while the loop runs; then so does the loop.
@@ -101,6 +100,9 @@ void TSdlBackend::Run(TBackendWindow& mainWindow) {
     else
       action->Click();  // as a click on it, from the loop and not from the bus's dispatch
   }
+  // A quit that came while no loop ran (say, in the error box shown between
+  // two runs) ends the next one; the run it ends takes it.
+  quit_ = false;
   mainWindow_ = nullptr;
 }
 
