@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -166,10 +167,10 @@ TEST(BusProbe, ASessionBusThatDoesNotAnswerIsReplacedBeforeAnyoneWaitsOnIt) {
 // nobody provides the accessibility bus.
 class TBareBus {
  public:
-  explicit TBareBus(const fs::path& folder) {
+  explicit TBareBus(const fs::path& folder) : TBareBus(folder, "unix:dir=" + folder.string()) {}
+  TBareBus(const fs::path& folder, const std::string& listen) {
     const fs::path config = folder / "bus.conf";
-    std::ofstream(config) << "<busconfig><type>session</type><listen>unix:dir=" << folder.string()
-                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+    std::ofstream(config) << "<busconfig><type>session</type><listen>" << listen << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
                              "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
                              "<allow own=\"*\"/></policy></busconfig>\n";
     const std::string command = "dbus-daemon --fork --print-address=1 --print-pid=1 --config-file=" + config.string();
@@ -199,6 +200,84 @@ TEST(BusProbe, ASessionBusWithoutTheAccessibilityServiceNamesNone) {
   ASSERT_FALSE(bus.Address().empty());
   EXPECT_TRUE(BusGreets(bus.Address(), 1000));
   EXPECT_EQ(AskA11yBusAddress(bus.Address(), 1000), "");
+}
+
+// An environment variable set for one scope, put back as it was after.
+class TEnvironment {
+ public:
+  explicit TEnvironment(const char* name) : name_(name) {
+    const char* value = std::getenv(name);
+    saved_ = value != nullptr;
+    if (saved_) before_ = value;
+  }
+  ~TEnvironment() {
+    if (saved_)
+      setenv(name_, before_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  TEnvironment(const TEnvironment&) = delete;
+  TEnvironment& operator=(const TEnvironment&) = delete;
+  void Set(const std::optional<std::string>& value) {
+    if (value)
+      setenv(name_, value->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::string before_;
+  bool saved_ = false;
+};
+
+// With no session bus named, libdbus would start one (dbus-launch) that
+// outlives us: none is started. The runtime folder's bus, which libdbus
+// would take, is named when it answers (below).
+TEST(BusProbe, WithNoSessionBusNamedNoneIsStarted) {
+  const TScratchFolder scratch("danse-a11y");
+  fs::create_directories(scratch.Path() / "empty");
+  fs::create_directories(scratch.Path() / "quiet");
+  fs::create_directories(scratch.Path() / "stopped");
+  const TFakeBus quiet(scratch.Path() / "quiet" / "bus", true);
+  const TFakeBus stopped(scratch.Path() / "stopped" / "bus", false);
+  TEnvironment session("DBUS_SESSION_BUS_ADDRESS");
+  TEnvironment runtime("XDG_RUNTIME_DIR");
+  struct TCase {
+    const char* What;
+    std::optional<std::string> Address;
+    std::optional<std::string> Runtime;
+    std::string After;
+  };
+  const TCase cases[] = {
+      {"no runtime folder", std::nullopt, std::nullopt, "disabled:"},
+      {"a runtime folder with no bus", std::nullopt, (scratch.Path() / "empty").string(), "disabled:"},
+      {"an empty address", "", (scratch.Path() / "empty").string(), "disabled:"},
+      {"a bus in the runtime folder that hangs", std::nullopt, (scratch.Path() / "quiet").string(), "disabled:"},
+      {"a stopped bus in the runtime folder", std::nullopt, (scratch.Path() / "stopped").string(), "disabled:"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    session.Set(c.Address);
+    runtime.Set(c.Runtime);
+    GuardSessionBus();
+    const char* after = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_EQ(after ? after : "(unset)", c.After);
+  }
+}
+
+TEST(BusProbe, TheRuntimeFoldersBusIsNamedWhenItAnswers) {
+  if (std::system("command -v dbus-daemon >/dev/null") != 0) GTEST_SKIP() << "no dbus-daemon";
+  const TScratchFolder scratch("danse-a11y");
+  const TBareBus bus(scratch.Path(), "unix:path=" + (scratch.Path() / "bus").string());
+  ASSERT_FALSE(bus.Address().empty());
+  TEnvironment session("DBUS_SESSION_BUS_ADDRESS");
+  TEnvironment runtime("XDG_RUNTIME_DIR");
+  session.Set(std::nullopt);
+  runtime.Set(scratch.Path().string());
+  GuardSessionBus();
+  const char* after = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  EXPECT_EQ(after ? after : "(unset)", "unix:path=" + (scratch.Path() / "bus").string());
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 #include <atk-bridge.h>
 #include <atk/atk.h>
 
+#include <sys/stat.h>
+
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/sdl/a11y/a11y_objects.h"
 #include "platform/sdl/a11y/bus_probe.h"
@@ -16,6 +20,9 @@
 #endif
 
 namespace {
+
+// An address no transport takes: every libdbus caller fails at once.
+constexpr const char* DisabledBus = "disabled:";
 
 AtkObject* Root() { return TA11yApplication::Instance().Atk(); }
 const gchar* ToolkitName() { return "danse"; }
@@ -39,13 +46,40 @@ std::string Env(const char* name) {
   return value ? value : "";
 }
 
+// A path as a D-Bus address value: bytes outside its plain set as %XX.
+std::string EscapeAddressValue(const std::string& value) {
+  static constexpr char Hex[] = "0123456789abcdef";
+  std::string out;
+  for (const unsigned char c : value) {
+    if (std::isalnum(c) || std::strchr("-_/.*", c) != nullptr) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += Hex[c >> 4];
+      out += Hex[c & 15];
+    }
+  }
+  return out;
+}
+
+// The runtime folder's bus socket, which libdbus takes when no session bus
+// is named; empty when there is none.
+std::string RuntimeFolderBus() {
+  const std::string folder = Env("XDG_RUNTIME_DIR");
+  if (folder.empty()) return {};
+  const std::string path = folder + "/bus";
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) return {};
+  return "unix:path=" + EscapeAddressValue(path);
+}
+
 // The session bus libdbus would pick: its variable, else the runtime
-// folder's socket. libdbus's last resort, autolaunch, starts a new bus —
-// which has no accessibility bus on it — so it is not tried.
+// folder's socket. Its last resort, autolaunch, is never taken (see
+// GuardSessionBus).
 std::string SessionBusAddress() {
-  std::string address = Env("DBUS_SESSION_BUS_ADDRESS");
-  if (address.empty() && !Env("XDG_RUNTIME_DIR").empty()) address = "unix:path=" + Env("XDG_RUNTIME_DIR") + "/bus";
-  return address;
+  const std::string address = Env("DBUS_SESSION_BUS_ADDRESS");
+  if (address == DisabledBus) return {};
+  return address.empty() ? RuntimeFolderBus() : address;
 }
 
 std::string FindA11yBus() {
@@ -76,11 +110,19 @@ bool StartBridge() {
 }  // namespace
 
 void GuardSessionBus() {
-  const std::string address = Env("DBUS_SESSION_BUS_ADDRESS");
-  if (address.empty()) return;
-  const TBusAnswer answer = ProbeBus(address, BusAnswerTimeoutMs);
-  if (answer == baSilent || (answer == baAnswers && !BusGreets(address, BusAnswerTimeoutMs)))
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  const std::string named = Env("DBUS_SESSION_BUS_ADDRESS");
+  if (named.empty()) {
+    // Left unset, libdbus would start a bus of its own (dbus-launch
+    // --autolaunch, for SDL as for anyone), slow to come and left running
+    // after we end; the runtime folder's bus is taken only if it answers.
+    const std::string runtime = RuntimeFolderBus();
+    const bool usable = !runtime.empty() && BusGreets(runtime, BusAnswerTimeoutMs);
+    setenv("DBUS_SESSION_BUS_ADDRESS", usable ? runtime.c_str() : DisabledBus, 1);
+    return;
+  }
+  const TBusAnswer answer = ProbeBus(named, BusAnswerTimeoutMs);
+  if (answer == baSilent || (answer == baAnswers && !BusGreets(named, BusAnswerTimeoutMs)))
+    setenv("DBUS_SESSION_BUS_ADDRESS", DisabledBus, 1);
 }
 
 bool StartA11yBridge(const std::string& applicationName) {

@@ -7,8 +7,10 @@
 
 // Call before anything else in the process talks to D-Bus (SDL does): a
 // session bus that takes connections but never answers would hold every
-// libdbus caller for good, so its address is replaced by one that fails at
-// once. Cheap when there is no bus.
+// libdbus caller for good, and with none named libdbus starts one that
+// outlives us; either way the address becomes one that fails at once. With
+// none named, the runtime folder's bus is named if it answers. Cheap when
+// there is no bus.
 void GuardSessionBus();
 
 // Names the application root and starts the bridge if an accessibility bus
