@@ -12,6 +12,7 @@
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/x11_connection.h"
 #include "platform/sdl/x11_display_lost.h"
+#include "platform/sdl/x11_display_probe.h"
 
 std::unique_ptr<TBackend> CreateBackend() { return std::make_unique<TSdlBackend>(); }
 
@@ -30,6 +31,8 @@ std::string ProgramName() {
 TSdlLibraries::TSdlLibraries() {
   // SDL talks to the session bus as it starts; a hung bus would hold it for good.
   GuardSessionBus();
+  // Xlib, under SDL_Init, waits for ever on a display that never answers.
+  GuardX11Display();
   // Without this SDL moves the window onto an OpenGL path at the first
   // surface request: a new X window, a remap, and far slower presents.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
