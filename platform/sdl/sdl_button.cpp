@@ -16,7 +16,7 @@ TSdlButton::TSdlButton(TSdlButtonHost& host, const TButtonParams& params, const 
       caption_(params.Caption),
       font_(font),
       onClick_(params.OnClick),
-      accessible_(caption_, host.Accessible(), bounds_, [this] { Fire(); }) {}
+      accessible_(caption_, host.Accessible(), bounds_, host.A11yActions(), [this] { Fire(); }) {}
 
 TSdlButton::~TSdlButton() { host_.ButtonGone(*this); }
 

@@ -27,6 +27,8 @@ class TSdlButtonHost {
   virtual void ButtonGone(TSdlButton& button) = 0;
   // The host's accessible window, which the button's accessible object joins.
   virtual TA11yWindow& Accessible() = 0;
+  // Where the button's action waits when a reader asks for it.
+  virtual TA11yActionQueue& A11yActions() = 0;
 
  protected:
   ~TSdlButtonHost() = default;

@@ -17,9 +17,9 @@ constexpr const char* SelfDataName = "TSdlWindow";
 
 }  // namespace
 
-TSdlWindow::TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, const TWindowParams& params,
-                       TGeometry geometry, TRole role)
-    : windows_(windows), fonts_(fonts), background_(ColorToRgb(params.Color)), onSurfaceChanged_(params.OnSurfaceChanged) {
+TSdlWindow::TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, TA11yActionQueue& actions,
+                       const TWindowParams& params, TGeometry geometry, TRole role)
+    : windows_(windows), fonts_(fonts), actions_(actions), background_(ColorToRgb(params.Color)), onSurfaceChanged_(params.OnSurfaceChanged) {
   window_.reset(SDL_CreateWindow(params.Caption.c_str(), params.Left, params.Top, std::max(params.Width, 1),
                                  std::max(params.Height, 1),
                                  SDL_WINDOW_HIDDEN | (geometry == geOuter ? SDL_WINDOW_RESIZABLE : 0)));

@@ -1,6 +1,7 @@
 // The bridge's start: AtkUtil's class filled in, the accessibility bus found
 // with bounded waits and handed over in AT_SPI_BUS_ADDRESS (so the bridge
-// asks no one else), and its warnings muted while it sets up.
+// asks no one else), its warnings muted while it sets up; and the watch for
+// a bus that comes later.
 #include "platform/sdl/a11y/a11y_bridge.h"
 
 #include <atk-bridge.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sdl/a11y/a11y_keys.h"
 #include "platform/sdl/a11y/a11y_objects.h"
 #include "platform/sdl/a11y/bus_probe.h"
 
@@ -34,6 +36,9 @@ void FillAtkUtil() {
   util->get_root = Root;
   util->get_toolkit_name = ToolkitName;
   util->get_toolkit_version = ToolkitVersion;
+  // The bridge installs its listener here, so that readers hear keys.
+  util->add_key_event_listener = AddA11yKeyListener;
+  util->remove_key_event_listener = RemoveA11yKeyListener;
 }
 
 bool Disabled() {
@@ -82,14 +87,19 @@ std::string SessionBusAddress() {
   return address.empty() ? RuntimeFolderBus() : address;
 }
 
+// The bridge's own greeting waits 25 s on a bus that does not answer: each
+// address is tried with ours first.
 std::string FindA11yBus() {
-  std::string address = Env("AT_SPI_BUS_ADDRESS");
-  if (address.empty()) {
-    address = AskA11yBusAddress(SessionBusAddress(), A11yAddressTimeoutMs);
-  }
-  // The bridge's own greeting waits 25 s on a bus that does not answer.
-  if (address.empty() || !BusGreets(address, BusAnswerTimeoutMs)) return {};
-  return FirstAddressEntry(address);
+  const std::string named = Env("AT_SPI_BUS_ADDRESS");
+  if (!named.empty() && BusGreets(named, BusAnswerTimeoutMs)) return FirstAddressEntry(named);
+  const std::string asked = AskA11yBusAddress(SessionBusAddress(), A11yAddressTimeoutMs);
+  if (asked.empty() || !BusGreets(asked, BusAnswerTimeoutMs)) return {};
+  return FirstAddressEntry(asked);
+}
+
+bool& BridgeRuns() {
+  static bool runs = false;
+  return runs;
 }
 
 void Mute(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
@@ -125,11 +135,24 @@ void GuardSessionBus() {
     setenv("DBUS_SESSION_BUS_ADDRESS", DisabledBus, 1);
 }
 
-bool StartA11yBridge(const std::string& applicationName) {
-  static bool started = [&] {
+void PrepareA11y(const std::string& applicationName) {
+  static const bool prepared = [&] {
     TA11yApplication::Instance().SetName(applicationName);
     FillAtkUtil();
-    return StartBridge();
+    return true;
   }();
-  return started;
+  (void)prepared;
+}
+
+bool StartA11yBridge() {
+  if (!BridgeRuns()) BridgeRuns() = StartBridge();
+  return BridgeRuns();
+}
+
+std::unique_ptr<TA11yBusWatch> WatchForA11yBus() {
+  if (BridgeRuns() || Disabled()) return nullptr;
+  const std::string session = SessionBusAddress();
+  if (session.empty()) return nullptr;
+  auto watch = std::make_unique<TA11yBusWatch>(session, BusAnswerTimeoutMs);
+  return watch->Watching() ? std::move(watch) : nullptr;
 }
