@@ -2,7 +2,11 @@
 // offscreen driver: what arrives between two runs of the loop is kept.
 #include <gtest/gtest.h>
 
+#include <atk/atk.h>
+
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/forms/application.h"
 #include "platform/sdl/sdl_window.h"
@@ -52,9 +56,17 @@ class TLoopTest : public TSdlFormsTest {
       WindowEvent(Id(), SDL_WINDOWEVENT_CLOSE);
     };
     button_ = window_->AddButton(button);
+    button_->SetFocus();
     window_->Show();
   }
   void TearDown() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
+  // A new window, for a table's next case.
+  void Reopen() {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    button_.reset();
+    window_.reset();
+    SetUp();
+  }
   Uint32 Id() const { return static_cast<TSdlWindow*>(window_.get())->Id(); }
 
   std::unique_ptr<TBackendWindow> window_;
@@ -86,6 +98,68 @@ TEST_F(TLoopTest, AQuitEndsOneRunOnly) {
   Click(Id(), 40, 20);
   Application.Backend().Run(*window_);
   EXPECT_EQ(clicks_, 1);
+}
+
+// A reader's key listener, installed through ATK as the bridge installs its
+// own: hears every key, and takes the ones it is told to.
+class TKeyListener {
+ public:
+  struct THeard {
+    bool Press;
+    guint Keyval;
+    std::string Text;
+    guint State;
+  };
+  explicit TKeyListener(bool takes) : takes_(takes), id_(atk_add_key_event_listener(&TKeyListener::Snoop, this)) {}
+  ~TKeyListener() {
+    if (id_) atk_remove_key_event_listener(id_);
+  }
+  TKeyListener(const TKeyListener&) = delete;
+  TKeyListener& operator=(const TKeyListener&) = delete;
+  bool Installed() const { return id_ != 0; }
+  std::vector<THeard> heard;
+
+ private:
+  static gint Snoop(AtkKeyEventStruct* event, gpointer self) {
+    auto& listener = *static_cast<TKeyListener*>(self);
+    listener.heard.push_back(
+        {event->type == ATK_KEY_EVENT_PRESS, event->keyval, event->string ? event->string : "", event->state});
+    return listener.takes_ ? TRUE : FALSE;
+  }
+  bool takes_;
+  guint id_;
+};
+
+TEST_F(TLoopTest, ReadersHearEveryKeyAndWhatTheyTakeGoesNoFurther) {
+  struct TCase {
+    const char* What;
+    bool Takes;
+    int Clicks;
+  };
+  const TCase cases[] = {{"a reader that only listens", false, 2}, {"a reader that takes the keys", true, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    clicks_ = 0;
+    const TKeyListener listener(c.Takes);
+    ASSERT_TRUE(listener.Installed()) << "ATK has no key listener hook";
+    // Space pressed and released, then Enter with Shift held.
+    Key(Id(), SDL_KEYDOWN, SDLK_SPACE);
+    Key(Id(), SDL_KEYUP, SDLK_SPACE);
+    SDL_Event enter = testsupport::KeyEvent(Id(), SDL_KEYDOWN, SDLK_RETURN);
+    enter.key.keysym.mod = KMOD_LSHIFT;
+    Push(enter);
+    Application.ProcessMessages();
+    EXPECT_EQ(clicks_, c.Clicks);
+    ASSERT_EQ(listener.heard.size(), 3u);
+    EXPECT_TRUE(listener.heard[0].Press);
+    EXPECT_EQ(listener.heard[0].Keyval, 0x20u);  // XK_space
+    EXPECT_EQ(listener.heard[0].Text, " ");
+    EXPECT_FALSE(listener.heard[1].Press);
+    EXPECT_EQ(listener.heard[2].Keyval, 0xFF0Du);  // XK_Return
+    EXPECT_EQ(listener.heard[2].Text, "Return");
+    EXPECT_EQ(listener.heard[2].State, 1u);  // ShiftMask
+    Reopen();
+  }
 }
 
 }  // namespace
