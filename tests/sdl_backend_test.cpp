@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/forms/application.h"
+#include "platform/sdl/sdl_font_cache.h"
 #include "platform/sdl/sdl_window.h"
 #include "tests/support/sdl_forms.h"
 
@@ -51,7 +52,7 @@ class TLoopTest : public TSdlFormsTest {
     TButtonParams button;
     button.Bounds = {10, 10, 85, 35};
     button.Caption = "Danses";
-    button.OnClick = [this] {
+    button.OnPress = [this] {
       ++clicks_;
       WindowEvent(Id(), SDL_WINDOWEVENT_CLOSE);
     };
@@ -160,6 +161,26 @@ TEST_F(TLoopTest, ReadersHearEveryKeyAndWhatTheyTakeGoesNoFurther) {
     EXPECT_EQ(listener.heard[2].State, 1u);  // ShiftMask
     Reopen();
   }
+}
+
+// A face per name, height, style and character set: a bold caption is drawn
+// bold, and the plain one next to it stays plain.
+TEST_F(TSdlFormsTest, TheFontCacheKeepsOneFacePerNameHeightStyleAndCharset) {
+  TSdlFontCache fonts;
+  TFont bold;
+  bold.Style = fsBold;
+  TFont italic;
+  italic.Style = fsItalic;
+  TFont otherCharset;
+  otherCharset.Charset = static_cast<TFontCharset>(DEFAULT_CHARSET + 1);
+  const TSdlFont& plain = fonts.For(TFont{});
+  EXPECT_EQ(&fonts.For(TFont{}), &plain);
+  EXPECT_NE(&fonts.For(bold), &plain);
+  EXPECT_NE(&fonts.For(italic), &plain);
+  EXPECT_NE(&fonts.For(otherCharset), &plain);
+  EXPECT_NE(&fonts.For(bold), &fonts.For(italic));
+  const std::string caption = "Danses";
+  EXPECT_GT(fonts.For(bold).TextWidth(caption), plain.TextWidth(caption)) << "bold is drawn bold";
 }
 
 }  // namespace

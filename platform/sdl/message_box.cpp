@@ -37,7 +37,7 @@ TSdlMessageBox::TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TA
   TButtonParams ok;
   ok.Bounds = layout_.Button;
   ok.Caption = "OK";
-  ok.OnClick = [this] { Dismiss(); };
+  ok.OnPress = [this] { Dismiss(); };
   ok_ = window_->AddButton(ok);
   ok_->SetFocus();
 

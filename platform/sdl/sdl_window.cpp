@@ -118,7 +118,7 @@ void TSdlWindow::Repaint() {
   Present(SurfaceRect(surface));
 }
 
-void TSdlWindow::Invalidate(const TRect& rect) {
+void TSdlWindow::RedrawNow(const TRect& rect) {
   // Only the buttons are ours to draw again: what the canvas drew around them stays.
   const TSurface surface = ClientSurface();
   for (const TSdlButton* button : buttons_)
@@ -188,6 +188,6 @@ void TSdlWindow::TakeFocus(TSdlButton& button) {
   focused_ = &button;
   if (before && before != &button) before->Accessible().SetFocused(false);
   button.Accessible().SetFocused(true);
-  if (before && before != &button) Invalidate(before->Bounds());
-  Invalidate(button.Bounds());
+  if (before && before != &button) RedrawNow(before->Bounds());
+  RedrawNow(button.Bounds());
 }

@@ -61,7 +61,7 @@ class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
   TRect ScreenRect() const;
 
  private:
-  void Invalidate(const TRect& rect) override;
+  void RedrawNow(const TRect& rect) override;
   void TakeFocus(TSdlButton& button) override;
   void ButtonGone(TSdlButton& button) override;
   void TakeSurface();
