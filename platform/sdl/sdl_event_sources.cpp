@@ -50,5 +50,5 @@ TSdlEventSources::TNext TSdlEventSources::PollNext(SDL_Event& event, TA11yButton
 }
 
 bool TSdlEventSources::KeyTakenByReaders(const SDL_KeyboardEvent& key) {
-  return TellA11yKeyListeners(A11yKeyOf(key, X11().XDisplay()));
+  return HasA11yKeyListeners() && TellA11yKeyListeners(A11yKeyOf(key, X11().XDisplay()));
 }

@@ -31,8 +31,10 @@ guint AddA11yKeyListener(AtkKeySnoopFunc listener, gpointer data) {
 
 void RemoveA11yKeyListener(guint id) { Listeners().ById.erase(id); }
 
+bool HasA11yKeyListeners() { return !Listeners().ById.empty(); }
+
 bool TellA11yKeyListeners(const TA11yKey& key) {
-  if (Listeners().ById.empty()) return false;
+  if (!HasA11yKeyListeners()) return false;
   AtkKeyEventStruct event{};
   event.type = key.Press ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
   event.state = key.Modifiers;

@@ -21,6 +21,9 @@ struct TA11yKey {
 guint AddA11yKeyListener(AtkKeySnoopFunc listener, gpointer data);
 void RemoveA11yKeyListener(guint id);
 
+// Whether any listener is installed (the bridge runs, or a test listens).
+bool HasA11yKeyListeners();
+
 // Hands key to every listener, in the order they came; true when one of
 // them took it (a reader's own command), which then goes no further.
 bool TellA11yKeyListeners(const TA11yKey& key);
