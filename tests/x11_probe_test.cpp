@@ -21,7 +21,8 @@ namespace {
 class TFakeServer {
  public:
   TFakeServer(bool tcp, bool answering) {
-    for (number_ = 150; number_ < 200; ++number_) {
+    // Far above the numbers X servers on this machine take.
+    for (number_ = 1700; number_ < 1800; ++number_) {
       fd_ = socket(tcp ? AF_INET : AF_UNIX, SOCK_STREAM, 0);
       if (tcp ? BindTcp() : BindUnix()) break;
       close(fd_);

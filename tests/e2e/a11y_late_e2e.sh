@@ -21,6 +21,13 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 XvfbStart 800x600x24
+# Other X servers starting on the machine at the same moment can leave a
+# fresh one unreachable; that is no fault of ours, so start it once more.
+if ! wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1; then
+  XvfbStop
+  XvfbStart 800x600x24
+  wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb's display does not answer"
+fi
 export XDG_RUNTIME_DIR=$out/runtime
 
 # A session bus with no services at all: nothing there starts an accessibility bus by itself.
