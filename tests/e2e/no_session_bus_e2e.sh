@@ -35,6 +35,9 @@ buses_of_this_display() {
   return 0
 }
 
+# One left by some earlier program on a display of this number is not ours.
+before=$(buses_of_this_display)
+
 step "no session bus"
 (cd "$out/work" && exec env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$out/runtime" "$danse" >"$out/printed" 2>&1) &
 danse_pid=$!
@@ -42,7 +45,7 @@ wait_for 10 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no windo
 kill "$danse_pid"
 wait "$danse_pid" 2>/dev/null || true
 danse_pid=
-left=$(buses_of_this_display)
+left=$(comm -13 <(echo "$before" | sort) <(buses_of_this_display | sort))
 if [ -n "$left" ]; then
   ps -o pid,args -p "$(echo $left | tr ' ' ,)" >&2 || true
   # Ours to end: the program started them.
