@@ -30,7 +30,7 @@ command -v dbus-launch >/dev/null || echo "note: no dbus-launch here, so nothing
 buses_of_this_display() {
   local pid name
   for pid in $(pgrep -x dbus-launch; pgrep -x dbus-daemon); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && echo "$pid"
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && echo "$pid"
   done
   return 0
 }
