@@ -8,7 +8,7 @@ set -euo pipefail
 danse=$(realpath "$1") out=$(realpath -m "$2")
 here=$(dirname "$(realpath "$0")")
 launcher=/usr/libexec/at-spi-bus-launcher
-[ -x "$launcher" ] || { echo "SKIP: no $launcher (at-spi2-core)"; exit 0; }
+[ -x "$launcher" ] || { echo "SKIP: no $launcher (at-spi2-core)"; exit 77; }
 rm -rf "$out" && mkdir -p "$out/work" "$out/bus" && mkdir -p -m 700 "$out/runtime"
 source "$here/screen.sh"
 source "$here/../../scripts/xvfb.sh"
