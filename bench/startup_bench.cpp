@@ -2,7 +2,9 @@
 // kind of session it may meet: no session bus, a bus without the
 // accessibility service, a stale bus address, a stopped bus, NO_AT_BRIDGE=1
 // and a full accessibility bus. Needs an X display (run under Xvfb) and
-// dbus-daemon; the "printed" counter is what the program wrote meanwhile.
+// dbus-daemon; the "printed" counter is what the program wrote meanwhile,
+// "launchers_left" the bus launchers (dbus-launch) of this display still
+// running afterwards, which the program must never start.
 // DANSE_STARTUP_PROGRAM names another build of the program to time instead.
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
@@ -107,6 +109,21 @@ std::vector<std::string> SessionEnvironment(TSession session, const TSessionFold
   return env;
 }
 
+// The dbus-launch processes started for this display: they carry its DISPLAY.
+int LaunchersOfThisDisplay() {
+  const std::string display = std::string("DISPLAY=") + std::getenv("DISPLAY");
+  int count = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    if (!std::getline(comm, name) || name != "dbus-launch") continue;
+    std::ifstream variables(entry.path() / "environ", std::ios::binary);
+    for (std::string variable; std::getline(variables, variable, '\0');) count += variable == display;
+  }
+  return count;
+}
+
 bool IsVue(Display* display, Window window) {
   char* name = nullptr;
   if (!XFetchName(display, window, &name) || !name) return false;
@@ -132,6 +149,7 @@ void BM_ProgramStartUp(benchmark::State& state) {
   const char* program = std::getenv("DANSE_STARTUP_PROGRAM") ? std::getenv("DANSE_STARTUP_PROGRAM") : DANSE_PROGRAM;
   const fs::path output = folder.Path() / "printed";
   std::size_t printed = 0;
+  const int launchersBefore = LaunchersOfThisDisplay();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
@@ -157,6 +175,7 @@ void BM_ProgramStartUp(benchmark::State& state) {
   std::error_code error;
   printed = fs::exists(output) ? fs::file_size(output, error) : 0;
   state.counters["printed"] = static_cast<double>(printed);
+  state.counters["launchers_left"] = LaunchersOfThisDisplay() - launchersBefore;
 }
 BENCHMARK(BM_ProgramStartUp)
     ->ArgName("session")

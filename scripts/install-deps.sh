@@ -19,7 +19,7 @@ package_packages=(
 test_packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick openbox
-  dbus-daemon at-spi2-core python3-pyatspi
+  dbus-daemon dbus-x11 at-spi2-core python3-pyatspi
   g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine unzip
   optipng chromium python3-websocket  # scripts/screenshots.sh and its tests
   valgrind  # counts the real pause's steps

@@ -1,6 +1,8 @@
 // Finding the accessibility bus: addresses that lead nowhere, sockets that
-// take a connection and never speak (a hung daemon), and a real session bus
-// without the accessibility service.
+// take a connection and never speak (a hung daemon), a real session bus
+// without the accessibility service, and one on which it comes later.
+#include <dbus/dbus.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -12,10 +14,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/sdl/a11y/a11y_bridge.h"
+#include "platform/sdl/a11y/a11y_bus_watch.h"
 #include "platform/sdl/a11y/bus_probe.h"
 #include "tests/support/scratch_folder.h"
 
@@ -166,10 +170,10 @@ TEST(BusProbe, ASessionBusThatDoesNotAnswerIsReplacedBeforeAnyoneWaitsOnIt) {
 // nobody provides the accessibility bus.
 class TBareBus {
  public:
-  explicit TBareBus(const fs::path& folder) {
+  explicit TBareBus(const fs::path& folder) : TBareBus(folder, "unix:dir=" + folder.string()) {}
+  TBareBus(const fs::path& folder, const std::string& listen) {
     const fs::path config = folder / "bus.conf";
-    std::ofstream(config) << "<busconfig><type>session</type><listen>unix:dir=" << folder.string()
-                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+    std::ofstream(config) << "<busconfig><type>session</type><listen>" << listen << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
                              "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
                              "<allow own=\"*\"/></policy></busconfig>\n";
     const std::string command = "dbus-daemon --fork --print-address=1 --print-pid=1 --config-file=" + config.string();
@@ -199,6 +203,149 @@ TEST(BusProbe, ASessionBusWithoutTheAccessibilityServiceNamesNone) {
   ASSERT_FALSE(bus.Address().empty());
   EXPECT_TRUE(BusGreets(bus.Address(), 1000));
   EXPECT_EQ(AskA11yBusAddress(bus.Address(), 1000), "");
+}
+
+// An environment variable set for one scope, put back as it was after.
+class TEnvironment {
+ public:
+  explicit TEnvironment(const char* name) : name_(name) {
+    const char* value = std::getenv(name);
+    saved_ = value != nullptr;
+    if (saved_) before_ = value;
+  }
+  ~TEnvironment() {
+    if (saved_)
+      setenv(name_, before_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  TEnvironment(const TEnvironment&) = delete;
+  TEnvironment& operator=(const TEnvironment&) = delete;
+  void Set(const std::optional<std::string>& value) {
+    if (value)
+      setenv(name_, value->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::string before_;
+  bool saved_ = false;
+};
+
+// With no session bus named, libdbus would start one (dbus-launch) that
+// outlives us: none is started. The runtime folder's bus, which libdbus
+// would take, is named when it answers (below).
+TEST(BusProbe, WithNoSessionBusNamedNoneIsStarted) {
+  const TScratchFolder scratch("danse-a11y");
+  fs::create_directories(scratch.Path() / "empty");
+  fs::create_directories(scratch.Path() / "quiet");
+  fs::create_directories(scratch.Path() / "stopped");
+  const TFakeBus quiet(scratch.Path() / "quiet" / "bus", true);
+  const TFakeBus stopped(scratch.Path() / "stopped" / "bus", false);
+  TEnvironment session("DBUS_SESSION_BUS_ADDRESS");
+  TEnvironment runtime("XDG_RUNTIME_DIR");
+  struct TCase {
+    const char* What;
+    std::optional<std::string> Address;
+    std::optional<std::string> Runtime;
+    std::string After;
+  };
+  const TCase cases[] = {
+      {"no runtime folder", std::nullopt, std::nullopt, "disabled:"},
+      {"a runtime folder with no bus", std::nullopt, (scratch.Path() / "empty").string(), "disabled:"},
+      {"an empty address", "", (scratch.Path() / "empty").string(), "disabled:"},
+      {"a bus in the runtime folder that hangs", std::nullopt, (scratch.Path() / "quiet").string(), "disabled:"},
+      {"a stopped bus in the runtime folder", std::nullopt, (scratch.Path() / "stopped").string(), "disabled:"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    session.Set(c.Address);
+    runtime.Set(c.Runtime);
+    GuardSessionBus();
+    const char* after = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_EQ(after ? after : "(unset)", c.After);
+  }
+}
+
+TEST(BusProbe, TheRuntimeFoldersBusIsNamedWhenItAnswers) {
+  if (std::system("command -v dbus-daemon >/dev/null") != 0) GTEST_SKIP() << "no dbus-daemon";
+  const TScratchFolder scratch("danse-a11y");
+  const TBareBus bus(scratch.Path(), "unix:path=" + (scratch.Path() / "bus").string());
+  ASSERT_FALSE(bus.Address().empty());
+  TEnvironment session("DBUS_SESSION_BUS_ADDRESS");
+  TEnvironment runtime("XDG_RUNTIME_DIR");
+  session.Set(std::nullopt);
+  runtime.Set(scratch.Path().string());
+  GuardSessionBus();
+  const char* after = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  EXPECT_EQ(after ? after : "(unset)", "unix:path=" + (scratch.Path() / "bus").string());
+}
+
+// One more client of a bus, that takes a well-known name there.
+class TNameOwner {
+ public:
+  TNameOwner(const std::string& address, const char* name) {
+    DBusError error;
+    dbus_error_init(&error);
+    bus_ = dbus_connection_open_private(address.c_str(), &error);
+    if (bus_ && dbus_bus_register(bus_, &error)) dbus_bus_request_name(bus_, name, 0, &error);
+    EXPECT_FALSE(dbus_error_is_set(&error)) << error.message;
+    dbus_error_free(&error);
+  }
+  ~TNameOwner() {
+    if (!bus_) return;
+    dbus_connection_close(bus_);
+    dbus_connection_unref(bus_);
+  }
+  TNameOwner(const TNameOwner&) = delete;
+  TNameOwner& operator=(const TNameOwner&) = delete;
+
+ private:
+  DBusConnection* bus_ = nullptr;
+};
+
+// Runs GLib's default context, as the program's wait does, until the watch
+// has news; false if none came within the hang guard.
+bool NewsCame(TA11yBusWatch& watch) {
+  bool timedOut = false;
+  const guint guard = g_timeout_add_seconds(
+      10, [](gpointer flag) { return *static_cast<bool*>(flag) = true, G_SOURCE_REMOVE; }, &timedOut);
+  bool news = false;
+  while (!timedOut && !(news = watch.TakeNews())) g_main_context_iteration(nullptr, TRUE);
+  if (!timedOut) g_source_remove(guard);
+  return news;
+}
+
+// An accessibility bus that comes after the program started is seen as it
+// takes its name on the session bus; other names are no news.
+TEST(A11yBusWatch, TellsWhenTheAccessibilityBusTakesItsName) {
+  if (std::system("command -v dbus-daemon >/dev/null") != 0) GTEST_SKIP() << "no dbus-daemon";
+  const TScratchFolder scratch("danse-a11y");
+  const TBareBus bus(scratch.Path());
+  ASSERT_FALSE(bus.Address().empty());
+  TA11yBusWatch watch(bus.Address(), 1000);
+  ASSERT_TRUE(watch.Watching());
+  {
+    const TNameOwner other(bus.Address(), "org.example.Other");
+    // A round trip: by its end the bus has sent the watch whatever it would.
+    EXPECT_TRUE(BusGreets(bus.Address(), 1000));
+    for (int i = 0; i < 10; ++i) g_main_context_iteration(nullptr, FALSE);
+    EXPECT_FALSE(watch.TakeNews());
+  }
+  const TNameOwner a11yBus(bus.Address(), "org.a11y.Bus");
+  EXPECT_TRUE(NewsCame(watch));
+  EXPECT_FALSE(watch.TakeNews()) << "the same news twice";
+}
+
+TEST(A11yBusWatch, WatchesNothingWhereNoBusAnswers) {
+  const TScratchFolder scratch("danse-a11y");
+  const TFakeBus quiet(scratch.Path() / "quiet", true);
+  for (const std::string& address : {std::string(), "unix:path=" + (scratch.Path() / "nobody").string(), quiet.Address()}) {
+    SCOPED_TRACE(address);
+    EXPECT_FALSE(TA11yBusWatch(address, 300).Watching());
+  }
 }
 
 }  // namespace

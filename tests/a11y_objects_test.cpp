@@ -14,11 +14,8 @@
 
 namespace {
 
-struct TAtkUnref {
-  void operator()(void* object) const { g_object_unref(object); }
-};
-using TRef = std::unique_ptr<AtkObject, TAtkUnref>;
-using TStates = std::unique_ptr<AtkStateSet, TAtkUnref>;
+using TRef = std::unique_ptr<AtkObject, TGObjectUnref>;
+using TStates = std::unique_ptr<AtkStateSet, TGObjectUnref>;
 
 bool HasState(AtkObject* object, AtkStateType state) {
   const TStates set(atk_object_ref_state_set(object));
@@ -83,16 +80,18 @@ class TA11yObjectsTest : public ::testing::Test {
   static void SetUpTestSuite() {
     // The tree alone: no bus, whatever the machine runs.
     setenv("NO_AT_BRIDGE", "1", 1);
-    EXPECT_FALSE(StartA11yBridge("danse"));
+    PrepareA11y("danse");
+    EXPECT_FALSE(StartA11yBridge());
   }
   static AtkObject* Root() { return TA11yApplication::Instance().Atk(); }
 
   TRect frameOnScreen_{200, 138, 880, 579};
   std::unique_ptr<TA11yWindow> frame_ =
       std::make_unique<TA11yWindow>("Vue", [this] { return frameOnScreen_; }, true);
+  TA11yActionQueue actions_;
   bool clicked_ = false;
   std::unique_ptr<TA11yButton> button_ =
-      std::make_unique<TA11yButton>("Danses", *frame_, TRect{16, 8, 113, 41}, [this] { clicked_ = true; });
+      std::make_unique<TA11yButton>("Danses", *frame_, TRect{16, 8, 113, 41}, actions_, [this] { clicked_ = true; });
 };
 
 TEST_F(TA11yObjectsTest, TheRootIsTheApplicationWithItsWindows) {
@@ -111,7 +110,7 @@ TEST_F(TA11yObjectsTest, TheRootIsTheApplicationWithItsWindows) {
 TEST_F(TA11yObjectsTest, EachRoleHasItsNameAndInterfaces) {
   TA11yAlert alert("danse", [] { return TRect{300, 300, 500, 400}; });
   TA11yLabel label("Impossible d'ouvrir le fichier mademoiselle.bmp.", alert, {54, 20, 350, 36});
-  TA11yButton ok("OK", alert, {62, 60, 137, 83}, [] {});
+  TA11yButton ok("OK", alert, {62, 60, 137, 83}, actions_, [] {});
   struct TCase {
     AtkObject* Object;
     AtkRole Role;
@@ -179,32 +178,60 @@ TEST_F(TA11yObjectsTest, StatesFollowTheWindowAndTheButton) {
                                                      "sensitive-", "deactivate"}));
 }
 
-TEST_F(TA11yObjectsTest, AnActionIsQueuedNotRun) {
+TEST_F(TA11yObjectsTest, TheActionIsAClickWithItsFrenchNameAndKeys) {
   AtkAction* action = ATK_ACTION(button_->Atk());
   EXPECT_EQ(atk_action_get_n_actions(action), 1);
   EXPECT_STREQ(atk_action_get_name(action, 0), "click");
+  EXPECT_STREQ(atk_action_get_localized_name(action, 0), "Cliquer");
+  EXPECT_STREQ(atk_action_get_keybinding(action, 0), "Espace;;Entrée");
+  EXPECT_EQ(atk_action_get_name(action, 1), nullptr);
+}
+
+TEST_F(TA11yObjectsTest, AnActionIsQueuedNotRun) {
+  frame_->Shown();
+  AtkAction* action = ATK_ACTION(button_->Atk());
   ASSERT_TRUE(atk_action_do_action(action, 0));
   EXPECT_FALSE(clicked_) << "the click ran inside the bus's call";
-  EXPECT_TRUE(TA11yButton::HasPendingAction());
-  TA11yButton* taken = TA11yButton::TakePendingAction();
+  TA11yButton* taken = actions_.Take();
   ASSERT_EQ(taken, button_.get());
-  taken->Click();
+  taken->Press();
   EXPECT_TRUE(clicked_);
-  EXPECT_EQ(TA11yButton::TakePendingAction(), nullptr);
+  EXPECT_EQ(actions_.Take(), nullptr);
+}
 
-  EXPECT_FALSE(atk_action_do_action(action, 1));
-  button_->SetEnabled(false);
-  EXPECT_FALSE(atk_action_do_action(action, 0));
-  EXPECT_FALSE(TA11yButton::HasPendingAction());
+// Only what a person could press: the button enabled and on screen.
+TEST_F(TA11yObjectsTest, AnActionIsRefusedUnlessTheButtonIsEnabledAndShowing) {
+  struct TCase {
+    const char* What;
+    bool Shown, Enabled;
+    gint Index;
+    bool Accepted;
+  };
+  const TCase cases[] = {
+      {"enabled and showing", true, true, 0, true},
+      {"its window not mapped", false, true, 0, false},
+      {"disabled", true, false, 0, false},
+      {"no such action", true, true, 1, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TA11yWindow frame("Vue", [] { return TRect{}; }, true);
+    if (c.Shown) frame.Shown();
+    TA11yButton button("Danses", frame, {}, actions_, [] {});
+    button.SetEnabled(c.Enabled);
+    EXPECT_EQ(atk_action_do_action(ATK_ACTION(button.Atk()), c.Index), c.Accepted);
+    EXPECT_EQ(actions_.Take(), c.Accepted ? &button : nullptr);
+  }
 }
 
 TEST_F(TA11yObjectsTest, AnActionForAButtonGoneMeanwhileIsDropped) {
-  TA11yButton other("Autre", *frame_, {0, 0, 10, 10}, [] { ADD_FAILURE() << "a gone button clicked"; });
+  frame_->Shown();
+  TA11yButton other("Autre", *frame_, {0, 0, 10, 10}, actions_, [] {});
   ASSERT_TRUE(atk_action_do_action(ATK_ACTION(button_->Atk()), 0));
   ASSERT_TRUE(atk_action_do_action(ATK_ACTION(other.Atk()), 0));
   button_.reset();
-  EXPECT_EQ(TA11yButton::TakePendingAction(), &other);
-  EXPECT_EQ(TA11yButton::TakePendingAction(), nullptr);
+  EXPECT_EQ(actions_.Take(), &other);
+  EXPECT_EQ(actions_.Take(), nullptr);
 }
 
 TEST_F(TA11yObjectsTest, AGoneWindowIsDefunctAndOutOfTheTree) {

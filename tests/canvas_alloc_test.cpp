@@ -45,7 +45,7 @@ TEST(CanvasAllocation, DrawingAllocatesNothing) {
   canvas.SetSurface(surface.Surface());
   canvas.SetKeptClear({{100, 10, 180, 30}, {2000, 0, 2100, 40}});
   int reports = 0;
-  canvas.SetOnChange([&reports](const TRect&) { ++reports; });
+  canvas.SetPresenter([&reports](const TRect&) { ++reports; });
   const TBitmap large = testsupport::PatternPicture(3000, 50);
   const TBitmap small = testsupport::PatternPicture(7, 5);
   const TBitmap empty;

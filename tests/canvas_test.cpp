@@ -75,7 +75,7 @@ class TCanvasFixture {
   TCanvasFixture(int width, int height, std::vector<TRect> keptClear = {}) : surface(width, height) {
     canvas.SetSurface(surface.Surface());
     canvas.SetKeptClear(std::move(keptClear));
-    canvas.SetOnChange([this](const TRect& r) { reports.push_back(r); });
+    canvas.SetPresenter([this](const TRect& r) { reports.push_back(r); });
   }
 
   void Expect(const TExpected& e) {
@@ -313,7 +313,7 @@ TEST(Canvas, EmptyPictureDrawsAndReportsNothing) {
 TEST(Canvas, WithoutSurfaceDrawsNothing) {
   TCanvas canvas;
   int reports = 0;
-  canvas.SetOnChange([&](const TRect&) { ++reports; });
+  canvas.SetPresenter([&](const TRect&) { ++reports; });
   canvas.SetKeptClear({{0, 0, 2, 2}});
   canvas.Draw(0, 0, PatternPicture(3, 3));
   canvas.StretchDraw({0, 0, 10, 10}, PatternPicture(3, 3));

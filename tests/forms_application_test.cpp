@@ -132,7 +132,7 @@ TEST_F(TErrorDisplay, AClickThatRaisesShowsTheBoxAndReturnsToTheLoop) {
     throw EFOpenError("mademoiselle.bmp");
   };
   form.Show();
-  const auto& press = Window().Buttons().at(0).OnClick;
+  const auto& press = Window().Buttons().at(0).OnPress;
   EXPECT_NO_THROW(press());
   EXPECT_NO_THROW(press());
   EXPECT_EQ(clicks, 2);

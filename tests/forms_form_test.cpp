@@ -117,8 +117,8 @@ TEST_F(TFormShow, APressCallsOnClickWithTheButtonAsSender) {
   std::vector<TObject*> senders;
   button.OnClick = [&](TObject* sender) { senders.push_back(sender); };
   form.Show();
-  Window().Buttons().at(0).OnClick();
-  Window().Buttons().at(0).OnClick();
+  Window().Buttons().at(0).OnPress();
+  Window().Buttons().at(0).OnPress();
   EXPECT_EQ(senders, (std::vector<TObject*>{&button, &button}));
   EXPECT_TRUE(journal_->Boxes.empty());
 }

@@ -35,7 +35,7 @@ TEST(PlayDance, AllocatesNothingFromTheOpeningPlacementToTheLastFrame) {
 
   long atOpening = -1, atLast = -1;
   int drawings = 0;
-  canvas.SetOnChange([&](const TRect&) {
+  canvas.SetPresenter([&](const TRect&) {
     if (drawings++ == 0) atOpening = allocations;
     atLast = allocations;
   });

@@ -51,7 +51,7 @@ struct TJournal {
 };
 
 void Play(TCanvas& canvas, TStream& stream, TJournal& journal) {
-  canvas.SetOnChange([&](const TRect& r) {
+  canvas.SetPresenter([&](const TRect& r) {
     journal.steps += 'D';
     journal.changes.push_back(r);
   });

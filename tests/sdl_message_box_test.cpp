@@ -11,11 +11,13 @@
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_font_cache.h"
 #include "platform/sdl/sdl_window_list.h"
+#include "tests/support/reader_text.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/sdl_forms.h"
 
 namespace {
 
+using testsupport::ReaderText;
 using testsupport::TCurrentScratchFolder;
 using testsupport::TSdlFormsTest;
 
@@ -42,9 +44,9 @@ class TBoxWatch {
     if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_SHOWN ||
         event->window.windowID == watch.mainId)
       return 0;
-    SDL_Window* window = SDL_GetWindowFromID(event->window.windowID);
-    const auto* text = static_cast<std::string*>(SDL_GetWindowData(window, TSdlMessageBox::TextDataName));
-    watch.shown.push_back({event->window.windowID, SDL_GetWindowTitle(window), text ? *text : "(none)"});
+    TSdlWindow* box = TSdlWindow::FromId(event->window.windowID);
+    if (!box) return 0;
+    watch.shown.push_back({event->window.windowID, SDL_GetWindowTitle(box->Native()), ReaderText(*box)});
     watch.answer_(event->window.windowID);
     return 0;
   }
@@ -161,10 +163,11 @@ TEST_F(TSdlFormsTest, TheBoxShowsIconWrappedTextAndAFocusedOkButton) {
   owner.Show();
   TSdlWindowList windows;
   TSdlFontCache fonts;
+  TA11yActionQueue actions;
   const std::string text =
       "Une phrase assez longue pour ne pas tenir sur une seule ligne de la boîte, qui doit donc la couper aux "
       "espaces.";
-  TSdlMessageBox box(windows, fonts, static_cast<TSdlWindow*>(owner.Handle()), "danse", text);
+  TSdlMessageBox box(windows, fonts, actions, static_cast<TSdlWindow*>(owner.Handle()), "danse", text);
   EXPECT_STREQ(SDL_GetWindowTitle(box.Window().Native()), "danse");
   ASSERT_GE(box.Lines().size(), 2u);
   std::string joined;

@@ -36,9 +36,10 @@ struct TButtonParams {
   TRect Bounds;  // in the parent's client area
   std::string Caption;  // UTF-8
   TFont Font;
-  // Called from the event loop after a press; must not throw (the forms
-  // layer catches everything, since a native loop cannot carry exceptions).
-  std::function<void()> OnClick;
+  // Called from the event loop when a press of the button is complete (the
+  // backend's report of it); must not throw (the forms layer catches
+  // everything, since a native loop cannot carry exceptions).
+  std::function<void()> OnPress;
 };
 
 class TBackendButton {

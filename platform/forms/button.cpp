@@ -20,16 +20,18 @@ void TButton::CreateHandle(TBackendWindow& window, const TFont& font) {
   params.Bounds = BoundsRect();
   params.Caption = Caption;
   params.Font = font;
+  params.OnPress = [this] { HandlePress(); };
+  handle_ = window.AddButton(params);
+}
+
+void TButton::HandlePress() {
   // The backend's loop cannot carry exceptions: errors end here, in the
   // application's display, and the loop goes on.
-  params.OnClick = [this] {
-    try {
-      Click();
-    } catch (...) {
-      Application.HandleException();
-    }
-  };
-  handle_ = window.AddButton(params);
+  try {
+    Click();
+  } catch (...) {
+    Application.HandleException();
+  }
 }
 
 void TButton::SetFocus() {

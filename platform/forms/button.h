@@ -35,6 +35,9 @@ class TButton : public TObject {
   friend class TForm;
   // Makes the native button in the form's window.
   void CreateHandle(TBackendWindow& window, const TFont& font);
+  // The backend reports a complete press (its OnPress): Click, and any error
+  // shown by the application.
+  void HandlePress();
   void SetFocus();
 
   TForm& parent_;

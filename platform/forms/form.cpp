@@ -38,6 +38,6 @@ void TForm::Show() {
 
   Canvas.SetSurface(handle_->ClientSurface());
   Canvas.SetKeptClear(std::move(keptClear));
-  Canvas.SetOnChange([this](const TRect& rect) { handle_->Present(rect); });
+  Canvas.SetPresenter([this](const TRect& rect) { handle_->Present(rect); });
   handle_->Show();
 }

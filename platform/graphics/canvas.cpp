@@ -34,7 +34,7 @@ void TCanvas::SetKeptClear(std::vector<TRect> rects) {
   UpdateClip();
 }
 
-void TCanvas::SetOnChange(TChangeHandler handler) { onChange_ = std::move(handler); }
+void TCanvas::SetPresenter(TPresenter presenter) { presenter_ = std::move(presenter); }
 
 void TCanvas::UpdateClip() {
   const bool usable = surface_.Pixels != nullptr && surface_.Width > 0 && surface_.Height > 0;
@@ -59,5 +59,5 @@ void TCanvas::Paint(const TArea& dest, const TBitmap& picture) {
     CopyScaled(surface_, dest, part, picture);
     changed = changed.Union(part);
   }
-  if (!changed.IsEmpty() && onChange_) onChange_(changed);
+  if (!changed.IsEmpty() && presenter_) presenter_(changed);
 }

@@ -7,10 +7,9 @@
 #include "platform/sdl/system_colors.h"
 #include "platform/sdl/x11_dialog.h"
 
-TSdlMessageBox::TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TSdlWindow* owner,
-                               const std::string& title, const std::string& text)
-    : text_(text),
-      font_(fonts.For(TFont{})),
+TSdlMessageBox::TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TA11yActionQueue& actions,
+                               TSdlWindow* owner, const std::string& title, const std::string& text)
+    : font_(fonts.For(TFont{})),
       layout_(LayOutMessageBox(text, [&](const std::string& line) { return font_.TextWidth(line); },
                                font_.LineHeight())) {
   TWindowParams params;
@@ -30,16 +29,15 @@ TSdlMessageBox::TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TS
   } else {
     params.Left = params.Top = static_cast<int>(SDL_WINDOWPOS_CENTERED);
   }
-  window_ = std::make_unique<TSdlWindow>(windows, fonts, params, TSdlWindow::geClient, TSdlWindow::roAlert);
-  SDL_SetWindowData(window_->Native(), TextDataName, &text_);
-  label_ = std::make_unique<TA11yLabel>(text_, window_->Accessible(), layout_.Text);
+  window_ = std::make_unique<TSdlWindow>(windows, fonts, actions, params, TSdlWindow::geClient, TSdlWindow::roAlert);
+  label_ = std::make_unique<TA11yLabel>(text, window_->Accessible(), layout_.Text);
   MarkX11Dialog(window_->Native());
   window_->SetPainter([this](const TSurface& surface) { Paint(surface); });
 
   TButtonParams ok;
   ok.Bounds = layout_.Button;
   ok.Caption = "OK";
-  ok.OnClick = [this] { Dismiss(); };
+  ok.OnPress = [this] { Dismiss(); };
   ok_ = window_->AddButton(ok);
   ok_->SetFocus();
 

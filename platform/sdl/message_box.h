@@ -18,14 +18,12 @@ class TSdlWindowList;
 
 class TSdlMessageBox {
  public:
-  // The text is kept as the window's data "text", and is its accessible
-  // label's text, what a screen reader speaks.
-  static constexpr const char* TextDataName = "text";
-
   // Shows the box at once, centred on owner (which may be null); its window
-  // joins windows, its text and button take the default font from fonts.
-  TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TSdlWindow* owner, const std::string& title,
-                 const std::string& text);
+  // joins windows, its text and button take the default font from fonts, its
+  // button's action for readers waits in actions. The text is drawn, and is
+  // its accessible label's text, what a screen reader speaks.
+  TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TA11yActionQueue& actions, TSdlWindow* owner,
+                 const std::string& title, const std::string& text);
 
   TSdlWindow& Window() { return *window_; }
   const std::vector<std::string>& Lines() const { return layout_.Lines; }
@@ -38,7 +36,6 @@ class TSdlMessageBox {
  private:
   void Paint(const TSurface& surface) const;
 
-  std::string text_;
   const TSdlFont& font_;
   TMessageBoxLayout layout_;
   std::unique_ptr<TSdlWindow> window_;

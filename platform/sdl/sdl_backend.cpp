@@ -7,11 +7,10 @@
 
 #include "platform/basics/exceptions.h"
 #include "platform/sdl/a11y/a11y_bridge.h"
-#include "platform/sdl/a11y/a11y_objects.h"
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_window.h"
-#include "platform/sdl/x11_connection.h"
 #include "platform/sdl/x11_display_lost.h"
+#include "platform/sdl/x11_display_probe.h"
 
 std::unique_ptr<TBackend> CreateBackend() { return std::make_unique<TSdlBackend>(); }
 
@@ -30,6 +29,8 @@ std::string ProgramName() {
 TSdlLibraries::TSdlLibraries() {
   // SDL talks to the session bus as it starts; a hung bus would hold it for good.
   GuardSessionBus();
+  // Xlib, under SDL_Init, waits for ever on a display that never answers.
+  GuardX11Display();
   // Without this SDL moves the window onto an OpenGL path at the first
   // surface request: a new X window, a remap, and far slower presents.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -47,9 +48,10 @@ TSdlLibraries::TSdlLibraries() {
     SDL_Quit();
     throw Exception("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is usable)");
   }
+  PrepareA11y(ProgramName());
   if (driver == "x11") {
     EndOnLostX11Display();
-    StartA11yBridge(ProgramName());
+    StartA11yBridge();
   }
   if (TTF_Init() != 0) {
     SDL_Quit();
@@ -66,7 +68,7 @@ TSdlLibraries::~TSdlLibraries() {
 TSdlBackend::~TSdlBackend() = default;
 
 std::unique_ptr<TBackendWindow> TSdlBackend::OpenWindow(const TWindowParams& params) {
-  return std::make_unique<TSdlWindow>(windows_, fonts_, params, TSdlWindow::geOuter);
+  return std::make_unique<TSdlWindow>(windows_, fonts_, sources_.Actions(), params, TSdlWindow::geOuter);
 }
 
 std::string TSdlBackend::ExecutablePath() {
@@ -75,40 +77,36 @@ std::string TSdlBackend::ExecutablePath() {
   return error ? std::string() : path.string();
 }
 
-TSdlBackend::TNext TSdlBackend::WaitNext(SDL_Event& event, TA11yButton*& action) {
-  for (;;) {
-    if (SDL_PollEvent(&event)) return nxEvent;
-    action = TA11yButton::TakePendingAction();
-    if (action) return nxAction;
-    const TX11Connection x11(windows_.Windows().empty() ? nullptr : windows_.Windows().front()->Native());
-    if (!x11.Exists()) return SDL_WaitEvent(&event) ? nxEvent : nxNone;
-    // Events Xlib has already read would never wake a poll() on its socket.
-    if (!x11.HasQueuedEvents()) glib_.Wait(x11.Fd());
-  }
-}
-
 void TSdlBackend::Run(TBackendWindow& mainWindow) {
   mainWindow_ = static_cast<TSdlWindow*>(&mainWindow);
-  quit_ = false;
   SDL_Event event;
   TA11yButton* action = nullptr;
   // The main window may go while the loop runs; then so does the loop.
   while (!quit_ && windows_.Contains(mainWindow_)) {
-    const TNext next = WaitNext(event, action);
-    if (next == nxNone) break;
-    if (next == nxEvent)
+    const TSdlEventSources::TNext next = sources_.WaitNext(event, action);
+    if (next == TSdlEventSources::nxNone) break;
+    if (next == TSdlEventSources::nxEvent)
       Dispatch(event);
     else
-      action->Click();  // as a click on it, from the loop and not from the bus's dispatch
+      action->Press();  // as a press of it, from the loop and not from the bus's dispatch
   }
+  // A quit that came while no loop ran (say, in the error box shown between
+  // two runs) ends the next one; the run it ends takes it.
+  quit_ = false;
   mainWindow_ = nullptr;
 }
 
 void TSdlBackend::ProcessEvents() {
-  glib_.DispatchPending();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) Dispatch(event);
-  while (TA11yButton* action = TA11yButton::TakePendingAction()) action->Click();
+  TA11yButton* action = nullptr;
+  for (;;) {
+    const TSdlEventSources::TNext next = sources_.PollNext(event, action);
+    if (next == TSdlEventSources::nxNone) return;
+    if (next == TSdlEventSources::nxEvent)
+      Dispatch(event);
+    else
+      action->Press();
+  }
 }
 
 namespace {
@@ -149,6 +147,8 @@ void TSdlBackend::Dispatch(const SDL_Event& event) {
     } else {
       window->HandleWindowEvent(event.window);
     }
+  } else if (IsKey(event) && sources_.KeyTakenByReaders(event.key)) {
+    // A reader's own command: not ours.
   } else if (IsInput(event)) {
     TSdlWindow* window = TSdlWindow::FromId(InputWindowId(event));
     // Keys typed while no window has SDL's focus (no window manager) go to
@@ -161,16 +161,16 @@ void TSdlBackend::Dispatch(const SDL_Event& event) {
 void TSdlBackend::ShowErrorBox(TBackendWindow* owner, const std::string& title, const std::string& text) {
   auto* ownerWindow = static_cast<TSdlWindow*>(owner);
   if (ownerWindow) ownerWindow->CancelInput();
-  TSdlMessageBox box(windows_, fonts_, ownerWindow, title, text);
+  TSdlMessageBox box(windows_, fonts_, sources_.Actions(), ownerWindow, title, text);
   SDL_Event event;
   TA11yButton* action = nullptr;
   while (!box.Done()) {
-    const TNext next = WaitNext(event, action);
-    if (next == nxNone) break;
-    if (next == nxEvent)
+    const TSdlEventSources::TNext next = sources_.WaitNext(event, action);
+    if (next == TSdlEventSources::nxNone) break;
+    if (next == TSdlEventSources::nxEvent)
       DispatchModal(event, box);
     else if (&action->Window() == &box.Window().Accessible())
-      action->Click();  // the box's own; other windows' are swallowed, as their clicks are
+      action->Press();  // the box's own; other windows' are swallowed, as their clicks are
   }
 }
 
@@ -186,6 +186,8 @@ void TSdlBackend::DispatchModal(const SDL_Event& event, TSdlMessageBox& box) {
       // Other windows still repaint, but take no input.
       window->HandleWindowEvent(event.window);
     }
+  } else if (IsKey(event) && sources_.KeyTakenByReaders(event.key)) {
+    // A reader's own command: not the box's.
   } else if (IsKey(event) || (IsInput(event) && InputWindowId(event) == box.Window().Id())) {
     // Keys reach the box wherever the focus is; clicks elsewhere are swallowed.
     box.HandleInput(event);

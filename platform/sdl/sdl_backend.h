@@ -8,16 +8,15 @@
 #include <string>
 
 #include "platform/forms/backend.h"
-#include "platform/sdl/a11y/glib_wait.h"
+#include "platform/sdl/sdl_event_sources.h"
 #include "platform/sdl/sdl_font_cache.h"
 #include "platform/sdl/sdl_window_list.h"
 
-class TA11yButton;
 class TSdlWindow;
 class TSdlMessageBox;
 
-// SDL, SDL_ttf and fontconfig for as long as the backend lives; on X11 the
-// accessibility bridge too (for the process's life).
+// SDL, SDL_ttf and fontconfig for as long as the backend lives; ATK's hooks
+// and, on X11, the accessibility bridge too (for the process's life).
 class TSdlLibraries {
  public:
   TSdlLibraries();
@@ -38,17 +37,13 @@ class TSdlBackend : public TBackend {
   std::string ExecutablePath() override;
 
  private:
-  enum TNext { nxEvent, nxAction, nxNone };
-  // Blocks until there is an SDL event or an action asked for on the
-  // accessibility bus, dispatching the bus's traffic meanwhile.
-  TNext WaitNext(SDL_Event& event, TA11yButton*& action);
   void Dispatch(const SDL_Event& event);
   void DispatchModal(const SDL_Event& event, TSdlMessageBox& box);
 
   TSdlLibraries libraries_;  // first in, last out
-  TGlibWait glib_;
   TSdlFontCache fonts_;
   TSdlWindowList windows_;
+  TSdlEventSources sources_{windows_};
   TSdlWindow* mainWindow_ = nullptr;
   bool quit_ = false;
 };

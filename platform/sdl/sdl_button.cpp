@@ -15,8 +15,8 @@ TSdlButton::TSdlButton(TSdlButtonHost& host, const TButtonParams& params, const 
       bounds_(params.Bounds),
       caption_(params.Caption),
       font_(font),
-      onClick_(params.OnClick),
-      accessible_(caption_, host.Accessible(), bounds_, [this] { Fire(); }) {}
+      onPress_(params.OnPress),
+      accessible_(caption_, host.Accessible(), bounds_, host.A11yActions(), [this] { ReportPress(); }) {}
 
 TSdlButton::~TSdlButton() { host_.ButtonGone(*this); }
 
@@ -38,7 +38,7 @@ void TSdlButton::MouseUp(int x, int y) {
   if (!tracking_) return;
   tracking_ = false;
   SetPressed(spaceDown_);
-  if (Contains(x, y)) Fire();
+  if (Contains(x, y)) ReportPress();
 }
 
 void TSdlButton::KeyDown(SDL_Keycode key, bool repeat) {
@@ -47,7 +47,7 @@ void TSdlButton::KeyDown(SDL_Keycode key, bool repeat) {
     spaceDown_ = true;
     SetPressed(true);
   } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-    Fire();
+    ReportPress();
   }
 }
 
@@ -55,7 +55,7 @@ void TSdlButton::KeyUp(SDL_Keycode key) {
   if (key != SDLK_SPACE || !spaceDown_) return;
   spaceDown_ = false;
   SetPressed(tracking_);
-  if (!tracking_) Fire();
+  if (!tracking_) ReportPress();
 }
 
 void TSdlButton::CancelPress() {
@@ -68,13 +68,13 @@ void TSdlButton::SetPressed(bool pressed) {
   if (pressed == pressed_) return;
   pressed_ = pressed;
   accessible_.SetPressed(pressed);
-  host_.Invalidate(bounds_);
+  host_.RedrawNow(bounds_);
 }
 
-void TSdlButton::Fire() {
-  // The callback may run a whole dance or a modal box; the button is
-  // already drawn released by then.
-  if (onClick_) onClick_();
+void TSdlButton::ReportPress() {
+  // The forms layer's handler may run a whole dance or a modal box; the
+  // button is already drawn released by then.
+  if (onPress_) onPress_();
 }
 
 void TSdlButton::Paint(const TSurface& surface, bool focused) const {

@@ -18,15 +18,17 @@ class TSdlButton;
 // What a button asks of the window it sits on, and nothing more.
 class TSdlButtonHost {
  public:
-  // Draws again what lies in rect and puts it on screen at once: a press
-  // must show even while its click runs a long handler.
-  virtual void Invalidate(const TRect& rect) = 0;
+  // Draws again what lies in rect and puts it on screen at once, not later:
+  // a press must show even while its handler runs a whole dance.
+  virtual void RedrawNow(const TRect& rect) = 0;
   // Makes the button the focused one, which answers the keyboard.
   virtual void TakeFocus(TSdlButton& button) = 0;
   // The button is being destroyed; the host forgets it.
   virtual void ButtonGone(TSdlButton& button) = 0;
   // The host's accessible window, which the button's accessible object joins.
   virtual TA11yWindow& Accessible() = 0;
+  // Where the button's action waits when a reader asks for it.
+  virtual TA11yActionQueue& A11yActions() = 0;
 
  protected:
   ~TSdlButtonHost() = default;
@@ -55,20 +57,22 @@ class TSdlButton : public TBackendButton {
   // Forgets a press under way (its window loses input, e.g. to a modal box).
   void CancelPress();
 
-  // What assistive technologies see of it; its action is this button's click.
+  // What assistive technologies see of it; its action is this button's press.
   TA11yButton& Accessible() { return accessible_; }
 
   void Paint(const TSurface& surface, bool focused) const;
 
  private:
   void SetPressed(bool pressed);
-  void Fire();
+  // A press is complete (mouse released inside, Space released, Enter, or
+  // a reader's action): hands it to the forms layer's OnPress.
+  void ReportPress();
 
   TSdlButtonHost& host_;
   TRect bounds_;
   std::string caption_;
   const TSdlFont& font_;
-  std::function<void()> onClick_;
+  std::function<void()> onPress_;
   bool pressed_ = false;   // drawn pushed in
   bool tracking_ = false;  // the mouse went down on it and is still held
   bool spaceDown_ = false;

@@ -33,14 +33,20 @@ std::string MatchFontFile(const std::string& family) {
 
 TSdlFont::TSdlFont(const TFont& font) {
   const std::string file = MatchFontFile(font.Name);
-  // A negative height is the character height; a positive one includes the
-  // internal leading, which SDL_ttf's size leaves out, so it is near enough.
-  const int pixels = std::abs(font.Height) > 0 ? std::abs(font.Height) : 11;
-  // SDL_ttf's point size at its 72 dpi is the em height in pixels.
   if (file.empty()) throw Exception("no font for \"" + font.Name + "\": fontconfig knows no font file");
+  // SDL_ttf's point size at its 72 dpi is the em height in pixels. A
+  // negative height is that character height; a positive one includes the
+  // internal leading as well, so taking it as the em is near enough.
+  const int pixels = std::abs(font.Height) > 0 ? std::abs(font.Height) : 11;
   font_.reset(TTF_OpenFont(file.c_str(), pixels));
   if (!font_) throw Exception("no font for \"" + font.Name + "\": " + TTF_GetError());
   TTF_SetFontHinting(font_.get(), TTF_HINTING_NORMAL);
+  int style = TTF_STYLE_NORMAL;
+  if (font.Style & fsBold) style |= TTF_STYLE_BOLD;
+  if (font.Style & fsItalic) style |= TTF_STYLE_ITALIC;
+  if (font.Style & fsUnderline) style |= TTF_STYLE_UNDERLINE;
+  if (font.Style & fsStrikeOut) style |= TTF_STYLE_STRIKETHROUGH;
+  TTF_SetFontStyle(font_.get(), style);
 }
 
 int TSdlFont::TextWidth(const std::string& text) const {

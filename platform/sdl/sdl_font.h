@@ -1,5 +1,6 @@
 // TSdlFont: a face found by fontconfig for a font's name, opened with
-// SDL_ttf at the font's pixel height, drawing crisp (unsmoothed) text.
+// SDL_ttf at the font's pixel height in its style, drawing crisp
+// (unsmoothed) text.
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,11 @@
-// TSdlFontCache: one open face per font name and height, shared by every
-// control of the backend that owns the cache.
+// TSdlFontCache: one open face per font name, height, style and character
+// set, shared by every control of the backend that owns the cache.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
+#include <tuple>
 
 #include "platform/forms/font.h"
 #include "platform/sdl/sdl_font.h"
@@ -17,5 +17,5 @@ class TSdlFontCache {
   const TSdlFont& For(const TFont& font);
 
  private:
-  std::map<std::pair<std::string, int>, std::unique_ptr<TSdlFont>> fonts_;
+  std::map<std::tuple<std::string, int, TFontStyles, TFontCharset>, std::unique_ptr<TSdlFont>> fonts_;
 };

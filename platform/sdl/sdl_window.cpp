@@ -17,9 +17,9 @@ constexpr const char* SelfDataName = "TSdlWindow";
 
 }  // namespace
 
-TSdlWindow::TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, const TWindowParams& params,
-                       TGeometry geometry, TRole role)
-    : windows_(windows), fonts_(fonts), background_(ColorToRgb(params.Color)), onSurfaceChanged_(params.OnSurfaceChanged) {
+TSdlWindow::TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, TA11yActionQueue& actions,
+                       const TWindowParams& params, TGeometry geometry, TRole role)
+    : windows_(windows), fonts_(fonts), actions_(actions), background_(ColorToRgb(params.Color)), onSurfaceChanged_(params.OnSurfaceChanged) {
   window_.reset(SDL_CreateWindow(params.Caption.c_str(), params.Left, params.Top, std::max(params.Width, 1),
                                  std::max(params.Height, 1),
                                  SDL_WINDOW_HIDDEN | (geometry == geOuter ? SDL_WINDOW_RESIZABLE : 0)));
@@ -118,7 +118,7 @@ void TSdlWindow::Repaint() {
   Present(SurfaceRect(surface));
 }
 
-void TSdlWindow::Invalidate(const TRect& rect) {
+void TSdlWindow::RedrawNow(const TRect& rect) {
   // Only the buttons are ours to draw again: what the canvas drew around them stays.
   const TSurface surface = ClientSurface();
   for (const TSdlButton* button : buttons_)
@@ -188,6 +188,6 @@ void TSdlWindow::TakeFocus(TSdlButton& button) {
   focused_ = &button;
   if (before && before != &button) before->Accessible().SetFocused(false);
   button.Accessible().SetFocused(true);
-  if (before && before != &button) Invalidate(before->Bounds());
-  Invalidate(button.Bounds());
+  if (before && before != &button) RedrawNow(before->Bounds());
+  RedrawNow(button.Bounds());
 }

@@ -22,9 +22,10 @@ class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
   enum TRole { roFrame, roAlert };
   // Made hidden; geometry geOuter places the frame as the platform would,
   // geClient takes Left/Top/Width/Height as the client area. The window is in
-  // windows for as long as it lives, and its buttons take their faces from fonts.
-  TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, const TWindowParams& params, TGeometry geometry,
-             TRole role = roFrame);
+  // windows for as long as it lives, its buttons take their faces from fonts
+  // and queue the actions readers ask for in actions.
+  TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, TA11yActionQueue& actions, const TWindowParams& params,
+             TGeometry geometry, TRole role = roFrame);
   ~TSdlWindow() override;
   TSdlWindow(const TSdlWindow&) = delete;
   TSdlWindow& operator=(const TSdlWindow&) = delete;
@@ -55,17 +56,19 @@ class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
 
   // What assistive technologies see of it; its parts join it.
   TA11yWindow& Accessible() override { return *accessible_; }
+  TA11yActionQueue& A11yActions() override { return actions_; }
   // The client area on screen, in pixels.
   TRect ScreenRect() const;
 
  private:
-  void Invalidate(const TRect& rect) override;
+  void RedrawNow(const TRect& rect) override;
   void TakeFocus(TSdlButton& button) override;
   void ButtonGone(TSdlButton& button) override;
   void TakeSurface();
 
   TSdlWindowList& windows_;
   TSdlFontCache& fonts_;
+  TA11yActionQueue& actions_;
   TSdlWindowHandle window_;
   std::uint32_t background_;
   std::function<void(const TSurface&)> onSurfaceChanged_;

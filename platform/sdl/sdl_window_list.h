@@ -1,6 +1,8 @@
 // TSdlWindowList: the open windows of one backend, in the order they were
-// made, so that each event finds its window. A window enters when it is made
-// and leaves when it is destroyed.
+// made: whether the main window still exists, which window keys typed with
+// no focused window are for, and where the X connection is found. (Events
+// find their window by SDL's id, TSdlWindow::FromId, not here.) A window
+// enters when it is made and leaves when it is destroyed.
 #pragma once
 
 #include <algorithm>

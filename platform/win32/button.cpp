@@ -17,7 +17,7 @@ TFontHandle MakeFont(const TFont& font) {
 }  // namespace
 
 TWin32Button::TWin32Button(TWin32ButtonHost& host, HWND parent, int id, const TButtonParams& params)
-    : host_(host), id_(id), onClick_(params.OnClick), font_(MakeFont(params.Font)) {
+    : host_(host), id_(id), onClick_(params.OnPress), font_(MakeFont(params.Font)) {
   const TRect& b = params.Bounds;
   const std::wstring caption = Utf8ToUtf16(params.Caption);
   // The id doubles as the menu slot of a child window, hence the cast.

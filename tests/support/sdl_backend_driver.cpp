@@ -6,9 +6,9 @@
 #include <stdexcept>
 
 #include "platform/forms/application.h"
-#include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_window.h"
 #include "tests/support/backend_driver.h"
+#include "tests/support/reader_text.h"
 #include "tests/support/sdl_events.h"
 
 namespace testsupport {
@@ -50,8 +50,7 @@ class TBoxReader {
     if (!box) return;
     TBoxSeen seenNow;
     seenNow.Title = SDL_GetWindowTitle(box->Native());
-    const auto* text = static_cast<std::string*>(SDL_GetWindowData(box->Native(), TSdlMessageBox::TextDataName));
-    seenNow.Text = text ? *text : "(none)";
+    seenNow.Text = ReaderText(*box);
     for (const TSdlButton* button : box->Buttons()) seenNow.Buttons.push_back(button->Caption());
     seen.push_back(seenNow);
     if (box->Buttons().empty()) return;

@@ -1,9 +1,5 @@
-// The accessible objects' states and signals over their lives, and the queue
-// of actions asked for over the bus.
+// The accessible objects' states and signals over their lives.
 #include "platform/sdl/a11y/a11y_objects.h"
-
-#include <deque>
-#include <map>
 
 #include "platform/sdl/a11y/atk_types.h"
 #include "platform/sdl/a11y/never_destroyed.h"
@@ -71,34 +67,17 @@ TRect TA11yWindowPart::ScreenRect() const {
           origin.Top + bounds_.Bottom};
 }
 
-namespace {
-
-// Buttons by serial, so that a queued action whose button has gone is dropped.
-struct TActionQueue {
-  std::map<std::uint64_t, TA11yButton*> Buttons;
-  std::deque<std::uint64_t> Pending;
-  std::uint64_t NextSerial = 1;
-};
-
-TActionQueue& Actions() {
-  static TNeverDestroyed<TActionQueue> queue;
-  return queue.Get();
-}
-
-}  // namespace
-
 TA11yButton::TA11yButton(const std::string& caption, TA11yWindow& window, const TRect& bounds,
-                         std::function<void()> click)
+                         TA11yActionQueue& actions, std::function<void()> press)
     : TA11yWindowPart(DanseAtkButtonType(), ATK_ROLE_PUSH_BUTTON, caption, window, bounds,
                       {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_FOCUSABLE, ATK_STATE_VISIBLE}),
-      click_(std::move(click)),
-      serial_(Actions().NextSerial++) {
-  Actions().Buttons[serial_] = this;
+      actions_(actions),
+      press_(std::move(press)) {
   Join();
 }
 
 TA11yButton::~TA11yButton() {
-  Actions().Buttons.erase(serial_);
+  actions_.Forget(*this);
   Detach();
 }
 
@@ -107,20 +86,12 @@ void TA11yButton::SetEnabled(bool enabled) {
   SetState(ATK_STATE_SENSITIVE, enabled);
 }
 
-void TA11yButton::RequestAction() { Actions().Pending.push_back(serial_); }
-
-TA11yButton* TA11yButton::TakePendingAction() {
-  TActionQueue& queue = Actions();
-  while (!queue.Pending.empty()) {
-    const std::uint64_t serial = queue.Pending.front();
-    queue.Pending.pop_front();
-    const auto found = queue.Buttons.find(serial);
-    if (found != queue.Buttons.end()) return found->second;
-  }
-  return nullptr;
+bool TA11yButton::RequestAction() {
+  // What a person could not press now, a reader cannot either.
+  if (!Has(ATK_STATE_ENABLED) || !Has(ATK_STATE_SHOWING)) return false;
+  actions_.Request(*this);
+  return true;
 }
-
-bool TA11yButton::HasPendingAction() { return !Actions().Pending.empty(); }
 
 TA11yLabel::TA11yLabel(const std::string& text, TA11yWindow& window, const TRect& bounds)
     : TA11yWindowPart(DanseAtkLabelType(), ATK_ROLE_LABEL, text, window, bounds,

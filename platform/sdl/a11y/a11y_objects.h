@@ -2,10 +2,10 @@
 // frame and the error box), their push buttons and the box's text.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "platform/sdl/a11y/a11y_action_queue.h"
 #include "platform/sdl/a11y/a11y_node.h"
 
 // The root: one per process, what AtkUtil's get_root hands the bridge.
@@ -68,28 +68,26 @@ class TA11yWindowPart : public TA11yNode {
 };
 
 // A push button with its one action, "click". An action asked for over the
-// bus is only queued: the program's event loop takes it (TakePendingAction)
-// and runs it as it would a click, outside the bus's dispatch.
+// bus is only queued in actions: the program's event loop takes it and runs
+// it (Press) as it would a press of the button, outside the bus's dispatch.
 class TA11yButton : public TA11yWindowPart {
  public:
-  TA11yButton(const std::string& caption, TA11yWindow& window, const TRect& bounds, std::function<void()> click);
+  TA11yButton(const std::string& caption, TA11yWindow& window, const TRect& bounds, TA11yActionQueue& actions,
+              std::function<void()> press);
   ~TA11yButton() override;
 
   void SetFocused(bool focused) { SetState(ATK_STATE_FOCUSED, focused); }
   void SetPressed(bool pressed) { SetState(ATK_STATE_PRESSED, pressed); }
   void SetEnabled(bool enabled);
-  // Queues the action for the event loop (called by ATK's do_action).
-  void RequestAction();
-  // Runs the click, as the loop does for a taken action.
-  void Click() const { click_(); }
-
-  // The next queued action whose button still exists; null when none.
-  static TA11yButton* TakePendingAction();
-  static bool HasPendingAction();
+  // Queues the action for the event loop (ATK's do_action) when the button
+  // is enabled and showing; tells whether it did.
+  bool RequestAction();
+  // What the loop does with a taken action: the button's press.
+  void Press() const { press_(); }
 
  private:
-  std::function<void()> click_;
-  std::uint64_t serial_;
+  TA11yActionQueue& actions_;
+  std::function<void()> press_;
 };
 
 // A piece of static text (the box's message): its name and its AtkText.

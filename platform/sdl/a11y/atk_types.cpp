@@ -92,21 +92,28 @@ void ComponentInit(gpointer iface, gpointer) {
 
 gboolean DoAction(AtkAction* action, gint index) {
   auto* button = static_cast<TA11yButton*>(Node(action));
-  if (!button || index != 0 || !button->Has(ATK_STATE_ENABLED)) return FALSE;
-  button->RequestAction();
-  return TRUE;
+  return button && index == 0 && button->RequestAction();
 }
 
 gint NActions(AtkAction*) { return 1; }
 
 const gchar* ActionName(AtkAction*, gint index) { return index == 0 ? "click" : nullptr; }
 
+// What readers say, in the platform's language, as its messages are.
+const gchar* LocalizedActionName(AtkAction*, gint index) { return index == 0 ? "Cliquer" : nullptr; }
+
+// "mnemonic;sequence;shortcut": no mnemonic letter; Space presses the button
+// while it has the focus, and Enter, as the window's default button, from
+// anywhere in its window.
+const gchar* Keybinding(AtkAction*, gint index) { return index == 0 ? "Espace;;Entrée" : nullptr; }
+
 void ActionInit(gpointer iface, gpointer) {
   auto* action = static_cast<AtkActionIface*>(iface);
   action->do_action = DoAction;
   action->get_n_actions = NActions;
   action->get_name = ActionName;
-  action->get_localized_name = ActionName;
+  action->get_localized_name = LocalizedActionName;
+  action->get_keybinding = Keybinding;
 }
 
 // --- AtkText: a label's text, offsets in characters ---

@@ -146,23 +146,18 @@ TBusAnswer ProbeBus(const std::string& address, int timeoutMs) {
   return unixAddress ? ProbeUnix(*unixAddress, timeoutMs) : baAbsent;
 }
 
+void TBusConnectionCloser::operator()(DBusConnection* connection) const {
+  dbus_connection_close(connection);
+  dbus_connection_unref(connection);
+}
+
 namespace {
 
-struct TConnectionCloser {
-  void operator()(DBusConnection* connection) const {
-    dbus_connection_close(connection);
-    dbus_connection_unref(connection);
-  }
-};
 struct TMessageUnref {
   void operator()(DBusMessage* message) const { dbus_message_unref(message); }
 };
 
-}  // namespace
-
-namespace {
-
-using TConnection = std::unique_ptr<DBusConnection, TConnectionCloser>;
+using TConnection = TBusConnection;
 using TMessage = std::unique_ptr<DBusMessage, TMessageUnref>;
 
 // One call, its reply awaited at most timeoutMs; null on error or timeout.
@@ -198,6 +193,8 @@ TConnection Greeted(const std::string& address, long long deadline) {
 }  // namespace
 
 bool BusGreets(const std::string& address, int timeoutMs) { return Greeted(address, NowMs() + timeoutMs) != nullptr; }
+
+TBusConnection ConnectToBus(const std::string& address, int timeoutMs) { return Greeted(address, NowMs() + timeoutMs); }
 
 std::string AskA11yBusAddress(const std::string& sessionAddress, int timeoutMs) {
   const long long deadline = NowMs() + timeoutMs;

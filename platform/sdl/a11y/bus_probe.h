@@ -2,7 +2,10 @@
 // a D-Bus address answers at all, and the session bus's GetAddress call.
 #pragma once
 
+#include <memory>
 #include <string>
+
+struct DBusConnection;
 
 enum TBusAnswer {
   baAnswers,   // something speaks D-Bus there
@@ -21,6 +24,15 @@ std::string FirstAddressEntry(const std::string& address);
 // Whether the bus at address authenticates us and answers Hello, all within
 // timeoutMs.
 bool BusGreets(const std::string& address, int timeoutMs);
+
+struct TBusConnectionCloser {
+  void operator()(DBusConnection* connection) const;
+};
+using TBusConnection = std::unique_ptr<DBusConnection, TBusConnectionCloser>;
+
+// A private connection to the bus at address that has greeted us, all within
+// timeoutMs; null otherwise. Its going away never ends the program.
+TBusConnection ConnectToBus(const std::string& address, int timeoutMs);
 
 // Asks the session bus at address for the accessibility bus's address; empty
 // when there is none, or no answer within timeoutMs in all.

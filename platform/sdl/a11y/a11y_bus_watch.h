@@ -1,0 +1,34 @@
+// TA11yBusWatch: listens on the session bus for an accessibility bus that was
+// not there when the program started — org.a11y.Bus taking an owner, or
+// org.a11y.Status saying that accessibility was turned on — so that the
+// bridge can start then. Its socket is a GLib source: the GLib wait serves it.
+#pragma once
+
+#include <glib.h>
+
+#include <string>
+
+#include "platform/sdl/a11y/bus_probe.h"
+
+class TA11yBusWatch {
+ public:
+  // Watches the session bus at address, greeted within timeoutMs; watches
+  // nothing when it cannot.
+  TA11yBusWatch(const std::string& sessionAddress, int timeoutMs);
+  ~TA11yBusWatch();
+  TA11yBusWatch(const TA11yBusWatch&) = delete;
+  TA11yBusWatch& operator=(const TA11yBusWatch&) = delete;
+
+  bool Watching() const { return source_ != 0; }
+  // Whether news came since the last call: the accessibility bus may be
+  // there now.
+  bool TakeNews();
+
+ private:
+  static gboolean Readable(gint fd, GIOCondition condition, gpointer self);
+  void Read();
+
+  TBusConnection bus_;
+  guint source_ = 0;
+  bool news_ = false;
+};

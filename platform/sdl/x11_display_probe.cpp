@@ -1,0 +1,163 @@
+// The display check: DISPLAY read as Xlib reads it, a non-blocking connect
+// (the abstract socket first, as Xlib on Linux) and the 12 bytes of an X
+// connection setup, to which every server replies.
+#include "platform/sdl/x11_display_probe.h"
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "platform/basics/exceptions.h"
+
+namespace {
+
+struct TDisplayName {
+  std::string Host;  // empty: this machine, over a unix socket
+  int Number = 0;
+};
+
+// "[protocol/][host]:number[.screen]"; none for forms we do not check.
+std::optional<TDisplayName> ParseDisplay(const std::string& display) {
+  if (display.empty() || display[0] == '/') return std::nullopt;
+  std::string rest = display;
+  std::string protocol;
+  const std::size_t slash = rest.find('/');
+  if (slash != std::string::npos) {
+    protocol = rest.substr(0, slash);
+    rest.erase(0, slash + 1);
+  }
+  const std::size_t colon = rest.rfind(':');
+  if (colon == std::string::npos || (colon > 0 && rest[colon - 1] == ':')) return std::nullopt;  // DECnet "::"
+  TDisplayName name;
+  name.Host = rest.substr(0, colon);
+  if (name.Host == "unix" || protocol == "unix" || protocol == "local") name.Host.clear();
+  const std::string number = rest.substr(colon + 1, rest.find('.', colon) - colon - 1);
+  if (number.empty() || number.size() > 5 || number.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  name.Number = std::atoi(number.c_str());
+  return name;
+}
+
+long long NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+bool WaitFor(int fd, short events, long long deadline) {
+  for (;;) {
+    const long long left = deadline - NowMs();
+    if (left <= 0) return false;
+    pollfd entry{fd, events, 0};
+    const int ready = poll(&entry, 1, static_cast<int>(left));
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return false;
+  }
+}
+
+class TSocket {
+ public:
+  explicit TSocket(int family) : fd_(socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {}
+  ~TSocket() {
+    if (fd_ >= 0) close(fd_);
+  }
+  TSocket(const TSocket&) = delete;
+  TSocket& operator=(const TSocket&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+enum TConnect { coConnected, coRefused, coTimedOut };
+
+TConnect Connect(const TSocket& socket, const sockaddr* address, socklen_t length, long long deadline) {
+  if (socket.Get() < 0) return coRefused;
+  if (connect(socket.Get(), address, length) == 0) return coConnected;
+  if (errno != EINPROGRESS && errno != EAGAIN) return coRefused;
+  if (!WaitFor(socket.Get(), POLLOUT, deadline)) return coTimedOut;
+  int error = 0;
+  socklen_t size = sizeof error;
+  return getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0 ? coConnected : coRefused;
+}
+
+// The connection setup, little-endian, protocol 11.0 and no authorisation:
+// a server answers it with success, failure or a demand for more, all fine.
+TDisplayAnswer Greet(const TSocket& socket, long long deadline) {
+  static constexpr unsigned char Setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  if (send(socket.Get(), Setup, sizeof Setup, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof Setup)) return daAbsent;
+  if (!WaitFor(socket.Get(), POLLIN, deadline)) return daSilent;
+  unsigned char reply[8];
+  return recv(socket.Get(), reply, sizeof reply, 0) > 0 ? daAnswers : daAbsent;
+}
+
+TDisplayAnswer ProbeUnix(int number, long long deadline) {
+  const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+  for (const bool abstract : {true, false}) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::size_t offset = abstract ? 1 : 0;  // an abstract name starts with a zero byte
+    std::memcpy(address.sun_path + offset, path.data(), path.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
+    const TSocket socket(AF_UNIX);
+    switch (Connect(socket, reinterpret_cast<const sockaddr*>(&address), length, deadline)) {
+      case coConnected:
+        return Greet(socket, deadline);
+      case coTimedOut:
+        return daSilent;
+      case coRefused:
+        break;
+    }
+  }
+  return daAbsent;
+}
+
+TDisplayAnswer ProbeTcp(const std::string& host, int number, long long deadline) {
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), std::to_string(6000 + number).c_str(), &hints, &found) != 0) return daAbsent;
+  TDisplayAnswer answer = daAbsent;
+  for (const addrinfo* entry = found; entry && answer == daAbsent; entry = entry->ai_next) {
+    const TSocket socket(entry->ai_family);
+    switch (Connect(socket, entry->ai_addr, entry->ai_addrlen, deadline)) {
+      case coConnected:
+        answer = Greet(socket, deadline);
+        break;
+      case coTimedOut:
+        answer = daSilent;
+        break;
+      case coRefused:
+        break;
+    }
+  }
+  freeaddrinfo(found);
+  return answer;
+}
+
+}  // namespace
+
+TDisplayAnswer ProbeX11Display(const std::string& display, int timeoutMs) {
+  const auto name = ParseDisplay(display);
+  if (!name) return daUnchecked;
+  const long long deadline = NowMs() + timeoutMs;
+  return name->Host.empty() ? ProbeUnix(name->Number, deadline) : ProbeTcp(name->Host, name->Number, deadline);
+}
+
+void GuardX11Display() {
+  const char* display = std::getenv("DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!display || !*display || (driver && std::strcmp(driver, "x11") != 0)) return;
+  if (ProbeX11Display(display, X11AnswerTimeoutMs) == daSilent)
+    throw Exception("the X display \"" + std::string(display) + "\" took the connection but did not answer within " +
+                    std::to_string(X11AnswerTimeoutMs / 1000) + " s");
+}

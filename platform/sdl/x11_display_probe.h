@@ -1,0 +1,23 @@
+// Whether the X display that DISPLAY names answers at all, within a bound:
+// Xlib waits for ever on a server that takes the connection and says nothing.
+#pragma once
+
+#include <string>
+
+enum TDisplayAnswer {
+  daAnswers,   // the server replied to the connection setup
+  daAbsent,    // nothing listens there, or it hung up (Xlib says so itself)
+  daSilent,    // it took the connection but did not reply in time
+  daUnchecked  // a form of DISPLAY we do not check (a socket path, DECnet)
+};
+
+// Connects as Xlib would for display (":0", "unix:0.1", "host:10") and
+// waits at most timeoutMs in all for the first byte of the server's reply.
+TDisplayAnswer ProbeX11Display(const std::string& display, int timeoutMs);
+
+// How long the X server may take to answer before the program gives up.
+constexpr int X11AnswerTimeoutMs = 3000;
+
+// Raises Exception when SDL would open an X display (DISPLAY set, no other
+// video driver asked for) that does not answer within X11AnswerTimeoutMs.
+void GuardX11Display();

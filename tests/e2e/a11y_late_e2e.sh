@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# An accessibility bus that comes after the program: danse starts on a
+# session bus where nobody provides one, then the bus launcher comes (a
+# screen reader started later would bring it), and a reader finds danse's
+# window and button on it.
+#   a11y_late_e2e.sh DANSE OUT-DIR
+set -euo pipefail
+danse=$(realpath "$1") out=$(realpath -m "$2")
+here=$(dirname "$(realpath "$0")")
+launcher=/usr/libexec/at-spi-bus-launcher
+[ -x "$launcher" ] || { echo "SKIP: no $launcher (at-spi2-core)"; exit 77; }
+rm -rf "$out" && mkdir -p "$out/work" "$out/bus" && mkdir -p -m 700 "$out/runtime"
+source "$here/screen.sh"
+source "$here/../../scripts/xvfb.sh"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  XvfbStop
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+XvfbStart 800x600x24
+# Other X servers starting on the machine at the same moment can leave a
+# fresh one unreachable; that is no fault of ours, so start it once more.
+if ! wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1; then
+  XvfbStop
+  XvfbStart 800x600x24
+  wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb's display does not answer"
+fi
+export XDG_RUNTIME_DIR=$out/runtime
+
+# A session bus with no services at all: nothing there starts an accessibility bus by itself.
+cat >"$out/bus/bus.conf" <<CONF
+<busconfig><type>session</type><listen>unix:dir=$out/bus</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy></busconfig>
+CONF
+exec {address_fd}<> <(:)
+dbus-daemon --nofork --nosyslog --config-file="$out/bus/bus.conf" --print-address="$address_fd" >/dev/null 2>&1 &
+pids+=($!)
+read -r -t 10 -u "$address_fd" address || fail "dbus-daemon did not start"
+export DBUS_SESSION_BUS_ADDRESS=$address
+unset AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
+
+step "danse starts with no accessibility bus"
+(cd "$out/work" && exec "$danse" >"$out/printed" 2>&1) &
+pids+=($!)
+wait_for 10 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
+
+step "the accessibility bus comes"
+"$launcher" --launch-immediately >"$out/launcher.log" 2>&1 &
+pids+=($!)
+"$here/atspi_probe.py" --timeout 20 show danse >"$out/seen" 2>&1 || { cat "$out/seen"; fail "danse is not on the accessibility bus that came later"; }
+cat "$out/seen"
+grep -q 'frame "Vue"' "$out/seen" || fail "no frame Vue"
+grep -q 'push button "Danses".*actions=click' "$out/seen" || fail "no button Danses with its click"
+[ ! -s "$out/printed" ] || fail "printed $(cat "$out/printed")"
+echo PASS
