@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/basics/exceptions.h"
+#include "platform/basics/uninitialized.h"
 #include "platform/graphics/bmp/bmp_failure.h"
 #include "platform/graphics/bmp/bmp_header.h"
 #include "platform/graphics/bmp/bmp_rle.h"
@@ -19,7 +20,7 @@ namespace {
 std::unique_ptr<std::uint32_t[]> Allocate(const TBmpHeader& header, const TBmpLimits& limits) {
   const std::uint64_t count = static_cast<std::uint64_t>(header.Width) * static_cast<std::uint64_t>(header.Height);
   if (count > limits.MaxPixels || count > SIZE_MAX / sizeof(std::uint32_t)) Fail(bfTooLarge);
-  return std::make_unique_for_overwrite<std::uint32_t[]>(count);
+  return MakeUninitialized<std::uint32_t>(count);
 }
 
 bool HasRows(const TBmpHeader& header) {
