@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that danse needs. Does nothing when all are there.
-#   scripts/install-deps.sh [run|package|test]   (default: test, which is everything)
+#   scripts/install-deps.sh [run|package|web|test]   (default: test, which is everything)
 set -euo pipefail
 
 run_packages=(
@@ -16,6 +16,12 @@ package_packages=(
   dpkg-dev lintian desktop-file-utils appstream
   g++-mingw-w64-x86-64-posix wine nsis zip
 )
+# The web build: the compiler, the wasm optimiser it calls, and for its tests a
+# browser, the DevTools protocol's client, node and the picture library.
+web_packages=(
+  cmake ninja-build python3 python3-pil
+  emscripten binaryen nodejs googletest chromium python3-websocket zip
+)
 test_packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick openbox
@@ -23,12 +29,12 @@ test_packages=(
   g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine unzip
 )
 
-packages=("${run_packages[@]}")
 case "${1:-test}" in
-  run) ;;
-  package) packages+=("${package_packages[@]}") ;;
-  test) packages+=("${package_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [run|package|test]" >&2; exit 2 ;;
+  run) packages=("${run_packages[@]}") ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  web) packages=("${web_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|package|web|test]" >&2; exit 2 ;;
 esac
 
 missing=()
