@@ -21,3 +21,11 @@ endforeach()
 target_compile_definitions(bmp_regression_test PRIVATE
   DANSE_BMP_REGRESSIONS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/bmp_regressions"
   DANSE_FUZZ_CORPUS_DIR="${PROJECT_SOURCE_DIR}/fuzz/corpus")
+
+# The page in headless Chromium, served from a copy of the site that the check
+# changes (the picture replaced, removed, made a folder). Without Chromium it
+# says so and counts as skipped.
+add_test(NAME web_page
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/page_check.py ${DANSE_SITE_DIR}
+          ${CMAKE_CURRENT_BINARY_DIR}/web-page)
+set_tests_properties(web_page PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 1200)
