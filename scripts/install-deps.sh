@@ -16,11 +16,12 @@ package_packages=(
   dpkg-dev lintian desktop-file-utils appstream
   g++-mingw-w64-x86-64-posix wine nsis zip
 )
-# The web build: the compiler, the wasm optimiser it calls, and for its tests a
-# browser, the DevTools protocol's client, node and the picture library.
+# The web build: the compiler, the wasm optimiser it calls, the tools that cut the
+# site's font, and for its tests a browser, the DevTools protocol's client and node.
 web_packages=(
-  cmake ninja-build python3 python3-pil
-  emscripten binaryen nodejs googletest chromium python3-websocket zip
+  cmake ninja-build python3 python3-pil zip
+  emscripten binaryen nodejs googletest fonts-dejavu-core python3-fonttools python3-brotli
+  chromium python3-websocket
 )
 test_packages=(
   clang libclang-rt-14-dev

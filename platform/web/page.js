@@ -148,7 +148,7 @@ var DansePage = {
     button.textContent = caption;
     Object.assign(button.style, {
       left: left + "px", top: top + "px", width: width + "px", height: height + "px",
-      fontFamily: '"' + fontName + '", "Danse Sans", sans-serif', fontSize: fontPixels + "px",
+      fontFamily: '"' + fontName + '", sans-serif', fontSize: fontPixels + "px",
     });
     const index = DansePage.buttons.length;
     button.addEventListener("click", () => DansePage.push(index));

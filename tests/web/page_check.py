@@ -69,7 +69,9 @@ START_TABLE = [
      list(BUTTON_BOX)),
     ("buttons", "[...document.querySelectorAll('button')].map(b => b.textContent)", ["Danses"]),
     ("focus", "document.activeElement.tagName + ' ' + document.activeElement.textContent", "BUTTON Danses"),
-    ("button's font", "getComputedStyle(document.querySelector('button')).fontFamily.includes('sans-serif')", True),
+    ("button's font", "getComputedStyle(document.querySelector('button')).fontFamily", '"MS Sans Serif", sans-serif'),
+    ("the site's own font for that face", "[...document.fonts].filter(f => f.family.includes('MS Sans Serif'))"
+     ".map(f => f.status)", ["loaded"]),
     ("favicon", "document.querySelector('link[rel~=icon]').href.startsWith('data:image/png')", True),
     ("no box", "document.querySelectorAll('dialog').length", 0),
 ]
@@ -107,6 +109,7 @@ class PageCheck:
         self.browser.WaitFor("the button, focused", "document.activeElement && document.activeElement.textContent == 'Danses'")
         # The page's first present (the background) has reached the canvas.
         self.browser.WaitFor("the background drawn", "window.__danse.puts.length >= 1")
+        self.browser.Eval("document.fonts.ready.then(() => true)", awaitPromise=True)
         rect = self.Eval("(r => [r.left, r.top])(document.querySelector('canvas').getBoundingClientRect())")
         self.canvasAt = (rect[0], rect[1])
 
