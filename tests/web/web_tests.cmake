@@ -29,3 +29,9 @@ add_test(NAME web_page
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/page_check.py ${DANSE_SITE_DIR}
           ${CMAKE_CURRENT_BINARY_DIR}/web-page)
 set_tests_properties(web_page PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 1200)
+
+# The web zip of this build, unpacked and checked in the browser as above.
+add_test(NAME web_package
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
+          ${CMAKE_CURRENT_BINARY_DIR}/web-package)
+set_tests_properties(web_package PROPERTIES LABELS "web;package" SKIP_RETURN_CODE 77 TIMEOUT 1200)
