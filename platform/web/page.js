@@ -11,6 +11,8 @@ var DansePage = {
   client: null,
   canvas: null,
   context: null,
+  image: null,  // the client's pixels as the canvas sees them, over the program's memory
+  imageAt: 0,
   buttons: [],
   // The program's address, read while its script runs: the program's path.
   scriptUrl: (typeof document != "undefined" && document.currentScript) ? document.currentScript.src : "danse.js",
@@ -86,15 +88,13 @@ var DansePage = {
     });
   },
 
-  // The icon, 0x00RRGGBB pixels, as the favicon and in the title bar.
+  // The icon, in the canvas's byte order, as the favicon and in the title bar.
   setIcon(pixels, width, height) {
     const canvas = document.createElement("canvas");
     canvas.width = width;
     canvas.height = height;
-    const context = canvas.getContext("2d");
-    const image = context.createImageData(width, height);
-    DansePage.convert(pixels, width * 4, 0, 0, width, height, image);
-    context.putImageData(image, 0, 0);
+    const bytes = new Uint8ClampedArray(HEAPU8.subarray(pixels, pixels + width * height * 4));
+    canvas.getContext("2d").putImageData(new ImageData(bytes, width, height), 0, 0);
     const address = canvas.toDataURL("image/png");
     let link = document.querySelector("link[rel~='icon']");
     if (!link) {
@@ -106,24 +106,17 @@ var DansePage = {
     if (DansePage.titleIcon) DansePage.titleIcon.src = address;
   },
 
-  // Our pixels (0x00RRGGBB, little-endian words) to the canvas's RGBA bytes.
-  convert(pixels, pitch, left, top, width, height, image) {
-    const out = new Uint32Array(image.data.buffer);
-    const words = HEAPU32;
-    let at = 0;
-    for (let y = 0; y < height; ++y) {
-      let from = (pixels + (top + y) * pitch) / 4 + left;
-      for (let x = 0; x < width; ++x) {
-        const p = words[from++];
-        out[at++] = 0xFF000000 | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >>> 16) & 0xFF);
-      }
+  // Puts a rectangle of the client's pixels, already in the canvas's byte
+  // order, straight from the program's memory: the image over that memory is
+  // made again only when the memory has grown (its buffer is then another).
+  present(pixels, width, height, left, top, rectWidth, rectHeight) {
+    let image = DansePage.image;
+    if (!image || image.data.buffer !== HEAPU8.buffer || DansePage.imageAt !== pixels) {
+      image = DansePage.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
+                                              width, height);
+      DansePage.imageAt = pixels;
     }
-  },
-
-  present(pixels, pitch, left, top, width, height) {
-    const image = DansePage.context.createImageData(width, height);
-    DansePage.convert(pixels, pitch, left, top, width, height, image);
-    DansePage.context.putImageData(image, left, top);
+    DansePage.context.putImageData(image, 0, 0, left, top, rectWidth, rectHeight);
   },
 
   // Resolves once the browser has painted what was put on the canvas: the

@@ -11,8 +11,9 @@ EM_JS(void, JsOpenWindow, (const char* caption, int width, int height, std::uint
       { DansePage.openWindow(UTF8ToString(caption), width, height, rgb); });
 EM_JS(void, JsSetIcon, (const std::uint32_t* pixels, int width, int height),
       { DansePage.setIcon(pixels, width, height); });
-EM_JS(void, JsPresent, (const std::uint32_t* pixels, int pitch, int left, int top, int width, int height),
-      { DansePage.present(pixels, pitch, left, top, width, height); });
+EM_JS(void, JsPresent,
+      (const std::uint32_t* pixels, int width, int height, int left, int top, int rectWidth, int rectHeight),
+      { DansePage.present(pixels, width, height, left, top, rectWidth, rectHeight); });
 EM_ASYNC_JS(void, JsWaitUntilPainted, (), { await DansePage.painted(); });
 EM_JS(int, JsAddButton,
       (int left, int top, int width, int height, const char* caption, const char* fontName, int fontPixels), {
@@ -38,7 +39,7 @@ void OpenWindow(const std::string& caption, int width, int height, std::uint32_t
 void SetIcon(const std::uint32_t* pixels, int width, int height) { JsSetIcon(pixels, width, height); }
 
 void Present(const TSurface& surface, const TRect& rect) {
-  JsPresent(surface.Pixels, static_cast<int>(surface.Pitch), rect.Left, rect.Top, rect.Right - rect.Left,
+  JsPresent(surface.Pixels, surface.Width, surface.Height, rect.Left, rect.Top, rect.Right - rect.Left,
             rect.Bottom - rect.Top);
 }
 

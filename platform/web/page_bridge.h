@@ -15,8 +15,10 @@ inline constexpr int RepaintEvent = -2;
 inline constexpr int NoEvent = -1;
 
 void OpenWindow(const std::string& caption, int width, int height, std::uint32_t rgb);
+// Pixels in the canvas's byte order (CanvasPixel), width x height without gaps.
 void SetIcon(const std::uint32_t* pixels, int width, int height);
-// Puts rect of surface on the canvas.
+// Puts rect of surface, whose pixels are in the canvas's byte order and rows
+// without gaps, on the canvas.
 void Present(const TSurface& surface, const TRect& rect);
 // Returns once the browser has painted what is on the canvas.
 void WaitUntilPainted();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/web/canvas_pixels.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/system_colors.h"
 #include "platform/web/web_button.h"
@@ -29,10 +30,19 @@ TWebWindow::TWebWindow(const TWindowParams& params) : background_(ColorToRgb(par
   const TRect client = WebClientSize(params.Width, params.Height);
   width_ = client.Right;
   height_ = client.Bottom;
-  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), background_);
+  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  pixels_.assign(count, background_);
+  canvasPixels_.assign(count, CanvasPixel(background_));
   page::OpenWindow(params.Caption, width_, height_, background_);
-  if (params.Icon && !params.Icon->Empty())
-    page::SetIcon(params.Icon->ScanLine(0), params.Icon->Width(), params.Icon->Height());
+  if (params.Icon && !params.Icon->Empty()) {
+    const TBitmap& icon = *params.Icon;
+    std::vector<std::uint32_t> iconPixels(static_cast<std::size_t>(icon.Width()) * static_cast<std::size_t>(icon.Height()));
+    const TSurface from{const_cast<std::uint32_t*>(icon.ScanLine(0)), icon.Width(), icon.Height(),
+                        static_cast<std::ptrdiff_t>(icon.Width()) * 4};
+    const TSurface to{iconPixels.data(), icon.Width(), icon.Height(), from.Pitch};
+    ToCanvasPixels(from, {0, 0, icon.Width(), icon.Height()}, to);
+    page::SetIcon(iconPixels.data(), icon.Width(), icon.Height());
+  }
 }
 
 std::unique_ptr<TBackendButton> TWebWindow::AddButton(const TButtonParams& params) {
@@ -52,7 +62,9 @@ void TWebWindow::Present(const TRect& rect) {
   const TRect visible{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, width_),
                       std::min(rect.Bottom, height_)};
   if (visible.IsEmpty()) return;
-  page::Present(ClientSurface(), visible);
+  const TSurface canvas{canvasPixels_.data(), width_, height_, static_cast<std::ptrdiff_t>(width_) * 4};
+  ToCanvasPixels(ClientSurface(), visible, canvas);
+  page::Present(canvas, visible);
   page::WaitUntilPainted();
 }
 

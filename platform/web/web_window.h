@@ -27,6 +27,8 @@ class TWebWindow final : public TBackendWindow {
   int height_;
   std::uint32_t background_;
   std::vector<std::uint32_t> pixels_;
+  // The same pixels in the canvas's byte order, which the page puts from.
+  std::vector<std::uint32_t> canvasPixels_;
   // By the page's numbering, which counts from 0 in the order of creation.
   std::vector<std::function<void()>> clicks_;
 };

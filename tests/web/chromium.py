@@ -77,6 +77,8 @@ class Browser:
                                                   suppress_origin=True)
         self.nextId = 0
         self.events = []
+        # A headless page never has the system's focus; a person's page in front does.
+        self.Send("Emulation.setFocusEmulationEnabled", enabled=True)
 
     def Send(self, method, **params):
         self.nextId += 1
