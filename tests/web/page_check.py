@@ -37,12 +37,14 @@ RECORDER = """
   const tick = () => { record.frame++; requestAnimationFrame(tick); };
   requestAnimationFrame(tick);
   const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...rest) {
-    put.call(this, image, x, y, ...rest);
+  CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, ...dirty) {
+    put.call(this, image, dx, dy, ...dirty);
     if (!this.canvas.isConnected) return;
-    record.puts.push({x, y, w: image.width, h: image.height, frame: record.frame, t: performance.now()});
-    if (record.puts.length - 1 === record.readBackAt)
-      record.readBack = this.getImageData(x, y, image.width, image.height);
+    // The rectangle that changed: the dirty part of the image when there is one.
+    const [x, y, w, h] = dirty.length == 4 ? [dx + dirty[0], dy + dirty[1], dirty[2], dirty[3]]
+                                           : [dx, dy, image.width, image.height];
+    record.puts.push({x, y, w, h, frame: record.frame, t: performance.now()});
+    if (record.puts.length - 1 === record.readBackAt) record.readBack = this.getImageData(x, y, w, h);
   };
   document.addEventListener("click", () => record.clicks.push(performance.now()), true);
 })();
