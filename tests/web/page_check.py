@@ -30,10 +30,12 @@ FRAMES = 400
 DANCE_BOUND = 600
 
 # Counts what reaches the client canvas, in which animation frame, and when; keeps a read-back
-# of the canvas after the drawing the test names; notes clicks as the page receives them.
+# of the canvas after the first drawing, from the one the test names on, that is not a repaint;
+# notes clicks as the page receives them.
 RECORDER = """
 (() => {
-  const record = window.__danse = {puts: [], frame: 0, readBackAt: -1, readBack: null, clicks: []};
+  const record = window.__danse = {puts: [], frame: 0, readBackFrom: Infinity, readBackAt: -1, readBack: null,
+                                   clicks: []};
   const tick = () => { record.frame++; requestAnimationFrame(tick); };
   requestAnimationFrame(tick);
   const put = CanvasRenderingContext2D.prototype.putImageData;
@@ -44,7 +46,12 @@ RECORDER = """
     const [x, y, w, h] = dirty.length == 4 ? [dx + dirty[0], dy + dirty[1], dirty[2], dirty[3]]
                                            : [dx, dy, image.width, image.height];
     record.puts.push({x, y, w, h, frame: record.frame, t: performance.now()});
-    if (record.puts.length - 1 === record.readBackAt) record.readBack = this.getImageData(x, y, w, h);
+    // The first drawing from the named one on that is not a repaint of the whole client area.
+    const whole = x == 0 && y == 0 && w == this.canvas.width && h == this.canvas.height;
+    if (record.readBack === null && record.puts.length - 1 >= record.readBackFrom && !whole) {
+      record.readBack = this.getImageData(x, y, w, h);
+      record.readBackAt = record.puts.length - 1;
+    }
   };
   document.addEventListener("click", () => record.clicks.push(performance.now()), true);
 })();
@@ -56,6 +63,10 @@ CANVAS_PIXELS = """
   s += String.fromCharCode.apply(null, data.subarray(i, i + 32768)); return btoa(s); })(%s)
 """
 
+NOT_WHITE = """(c => { const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  let n = 0; for (let i = 0; i < d.length; i += 4) if (d[i] != 255 || d[i+1] != 255 || d[i+2] != 255) ++n;
+  return n; })(document.querySelector('canvas'))"""
+
 # What the page must show at start: (what, expression, expected).
 START_TABLE = [
     ("page title", "document.title", "Vue"),
@@ -63,9 +74,7 @@ START_TABLE = [
      list(CLIENT)),
     ("canvas box on the page", "(r => [r.width, r.height])(document.querySelector('canvas').getBoundingClientRect())",
      list(CLIENT)),
-    ("canvas pixels not white", """(c => { const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-       let n = 0; for (let i = 0; i < d.length; i += 4) if (d[i] != 255 || d[i+1] != 255 || d[i+2] != 255) ++n;
-       return n; })(document.querySelector('canvas'))""", 0),
+    ("canvas pixels not white", NOT_WHITE, 0),
     ("button box in the client area", """((b, c) => [b.left - c.left, b.top - c.top, b.width, b.height])(
        document.querySelector('button').getBoundingClientRect(), document.querySelector('canvas').getBoundingClientRect())""",
      list(BUTTON_BOX)),
@@ -189,10 +198,10 @@ class PageCheck:
 
     def DanceAndCheckOpening(self, row, picture, clickMidDance=False):
         """Starts a dance with a click and checks its opening placement; returns the first drawing's index."""
-        first = self.Puts()
-        self.browser.Eval(f"window.__danse.readBack = null; window.__danse.readBackAt = {first}")
+        self.browser.Eval(f"window.__danse.readBack = null; window.__danse.readBackFrom = {self.Puts()}")
         self.browser.Click(*self.ButtonCentre())
         self.browser.WaitFor("the opening placement", f"window.__danse.readBack !== null", bound=DANCE_BOUND)
+        first = self.Eval("window.__danse.readBackAt")
         expected, rect = self.ExpectedOpening(picture)
         put = self.Eval(f"window.__danse.puts[{first}]")
         self.Expect(f"{row}: opening rectangle", [put["x"], put["y"], put["w"], put["h"]], list(rect))
@@ -250,6 +259,14 @@ class PageCheck:
         self.Expect("the screen shows the final trail", shown.tobytes() == trail.tobytes(), True)
         self.Expect("the button is on top of the canvas",
                     self.Eval("document.elementFromPoint(%f, %f).textContent" % self.ButtonCentre()), "Danses")
+        # A repaint, as after a resize, brings back the background alone; the button stays.
+        drawn = self.Puts()
+        self.browser.Send("Emulation.setDeviceMetricsOverride", width=900, height=700, deviceScaleFactor=1, mobile=False)
+        self.browser.WaitFor("the repaint", f"window.__danse.puts.length > {drawn}")
+        self.browser.WaitFor("the background alone", NOT_WHITE + " == 0")
+        self.Expect("after a repaint, the button", self.Eval("document.querySelector('button').textContent"), "Danses")
+        rect = self.Eval("(r => [r.left, r.top])(document.querySelector('canvas').getBoundingClientRect())")
+        self.canvasAt = (rect[0], rect[1])
         return picture
 
     def CheckReplaced(self, before):
