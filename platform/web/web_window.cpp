@@ -36,11 +36,10 @@ TWebWindow::TWebWindow(const TWindowParams& params) : background_(ColorToRgb(par
   page::OpenWindow(params.Caption, width_, height_, background_);
   if (params.Icon && !params.Icon->Empty()) {
     const TBitmap& icon = *params.Icon;
-    std::vector<std::uint32_t> iconPixels(static_cast<std::size_t>(icon.Width()) * static_cast<std::size_t>(icon.Height()));
-    const TSurface from{const_cast<std::uint32_t*>(icon.ScanLine(0)), icon.Width(), icon.Height(),
-                        static_cast<std::ptrdiff_t>(icon.Width()) * 4};
-    const TSurface to{iconPixels.data(), icon.Width(), icon.Height(), from.Pitch};
-    ToCanvasPixels(from, {0, 0, icon.Width(), icon.Height()}, to);
+    std::vector<std::uint32_t> iconPixels;
+    iconPixels.reserve(static_cast<std::size_t>(icon.Width()) * static_cast<std::size_t>(icon.Height()));
+    for (int y = 0; y < icon.Height(); ++y)
+      for (int x = 0; x < icon.Width(); ++x) iconPixels.push_back(CanvasPixel(icon.ScanLine(y)[x]));
     page::SetIcon(iconPixels.data(), icon.Width(), icon.Height());
   }
 }
