@@ -6,7 +6,7 @@
 Serves a copy of the site on 127.0.0.1, opens it, and goes through the tables below: what the
 page shows at start, the error box for each way of pressing and of closing it, the dance (frames
 on the screen, the opening placement, the button never covered, a click made mid-dance), the
-picture replaced on the server, and each way the picture can fail to come. Every wait is for a
+picture replaced on the server, and each way the picture can fail to come or to read. Every wait is for a
 state read from the page; the bounds only guard against a hang. Exit 77: no Chromium (skipped)."""
 import base64
 import io
@@ -91,8 +91,14 @@ START_TABLE = [
 # first also shows that the button works again after a box.
 BOX_TABLE = [("Space", "OK"), ("Enter", "Enter"), ("click", "Escape"), ("Space", "Escape"), ("click", "OK")]
 
-# Each way the picture can fail to come, and what the server holds meanwhile.
-FAILURE_TABLE = ["missing", "folder", "network error"]
+# Each way the picture can fail to come or to read, and the box's text.
+FAILURE_TABLE = [
+    ("missing", MISSING_TEXT),
+    ("folder", MISSING_TEXT),  # the server answers with a redirect to its listing
+    ("network error", MISSING_TEXT),
+    ("cut short", "Erreur de lecture du flux."),
+    ("not a picture", "Image bitmap incorrecte."),
+]
 
 
 class PageCheck:
@@ -279,7 +285,8 @@ class PageCheck:
     # --- the picture failing to come
     def CheckFailures(self):
         served = Path(self.site) / PICTURE
-        for how in FAILURE_TABLE:
+        original = (Path(self.site).parent / "original" / PICTURE).read_bytes()
+        for how, text in FAILURE_TABLE:
             before = self.Puts()
             if served.is_dir():
                 served.rmdir()
@@ -287,16 +294,19 @@ class PageCheck:
                 served.unlink(missing_ok=True)
             if how == "folder":
                 served.mkdir()
-            if how == "network error":
-                shutil.copyfile(Path(self.site).parent / "original" / PICTURE, served)
+            elif how == "network error":
+                served.write_bytes(original)
                 self.browser.Send("Fetch.enable", patterns=[{"urlPattern": "*" + PICTURE + "*"}])
+            elif how == "cut short":
+                served.write_bytes(original[:len(original) // 2])
+            elif how == "not a picture":
+                served.write_bytes(b"<html>Not here</html>\n" * 8)
             self.browser.Click(*self.ButtonCentre())
             if how == "network error":
                 paused = chromium.WaitFor("the picture's request", lambda: self.PausedRequest(), bound=60)
                 self.browser.Send("Fetch.failRequest", requestId=paused, errorReason="ConnectionRefused")
             self.WaitForBox()
-            self.Expect(f"{how}: box text", self.Eval("document.querySelector('.danse-box-text').textContent"),
-                        MISSING_TEXT)
+            self.Expect(f"{how}: box text", self.Eval("document.querySelector('.danse-box-text').textContent"), text)
             self.CloseBox("Escape")
             if how == "network error":
                 self.browser.Send("Fetch.disable")
