@@ -5,9 +5,10 @@
 
 Serves a copy of the site on 127.0.0.1, opens it, and goes through the tables below: what the
 page shows at start, the error box for each way of pressing and of closing it, the dance (frames
-on the screen, the opening placement, the button never covered, a click made mid-dance), the
-picture replaced on the server, and each way the picture can fail to come or to read. Every wait is for a
-state read from the page; the bounds only guard against a hang. Exit 77: no Chromium (skipped)."""
+on the screen, the opening placement, the button never covered, a click made mid-dance, a
+repaint), the picture replaced on the server, and each way the picture can fail to come or to
+read. Every wait is for a state read from the page; the bounds only guard against a hang.
+Exit 77: no Chromium (skipped)."""
 import base64
 import io
 import shutil
