@@ -175,7 +175,8 @@ var DansePage = {
       icon.setAttribute("viewBox", "0 0 32 32");
       icon.setAttribute("aria-hidden", "true");
       icon.innerHTML = '<circle cx="16" cy="16" r="15" fill="#d42020" stroke="#801010"/>' +
-                       '<path d="M10 10 L22 22 M22 10 L10 22" stroke="#fff" stroke-width="3.5" stroke-linecap="round"/>';
+                       '<path d="M10 10 L22 22 M22 10 L10 22" stroke="#fff" stroke-width="3.5" ' +
+                       'stroke-linecap="round"/>';
       const message = document.createElement("p");
       message.id = "danse-box-text";
       message.className = "danse-box-text";

@@ -77,7 +77,8 @@ START_TABLE = [
      list(CLIENT)),
     ("canvas pixels not white", NOT_WHITE, 0),
     ("button box in the client area", """((b, c) => [b.left - c.left, b.top - c.top, b.width, b.height])(
-       document.querySelector('button').getBoundingClientRect(), document.querySelector('canvas').getBoundingClientRect())""",
+       document.querySelector('button').getBoundingClientRect(),
+       document.querySelector('canvas').getBoundingClientRect())""",
      list(BUTTON_BOX)),
     ("buttons", "[...document.querySelectorAll('button')].map(b => b.textContent)", ["Danses"]),
     ("focus", "document.activeElement.tagName + ' ' + document.activeElement.textContent", "BUTTON Danses"),
@@ -124,7 +125,8 @@ class PageCheck:
         self.browser.Send("Runtime.enable")
         self.browser.Send("Page.addScriptToEvaluateOnNewDocument", source=RECORDER)
         self.browser.Send("Page.navigate", url=self.url)
-        self.browser.WaitFor("the button, focused", "document.activeElement && document.activeElement.textContent == 'Danses'")
+        self.browser.WaitFor("the button, focused",
+                             "document.activeElement && document.activeElement.textContent == 'Danses'")
         # The page's first present (the background) has reached the canvas.
         self.browser.WaitFor("the background drawn", "window.__danse.puts.length >= 1")
         self.browser.Eval("document.fonts.ready.then(() => true)", awaitPromise=True)
@@ -162,7 +164,8 @@ class PageCheck:
                                                     "icon": True, "buttons": ["OK"], "focus": "OK"})
         tree = self.browser.Send("Accessibility.getFullAXTree")["nodes"]
         seen = sorted({(n["role"]["value"], n.get("name", {}).get("value", "")) for n in tree
-                       if not n.get("ignored") and n.get("role", {}).get("value") in ("dialog", "button", "StaticText")})
+                       if not n.get("ignored")
+                       and n.get("role", {}).get("value") in ("dialog", "button", "StaticText")})
         self.Expect(f"{row}: box through the accessibility tree",
                     [entry for entry in seen if entry[0] != "StaticText" or entry[1] == MISSING_TEXT],
                     [("StaticText", MISSING_TEXT), ("button", "OK"), ("dialog", "danse")])
@@ -268,7 +271,8 @@ class PageCheck:
                     self.Eval("document.elementFromPoint(%f, %f).textContent" % self.ButtonCentre()), "Danses")
         # A repaint, as after a resize, brings back the background alone; the button stays.
         drawn = self.Puts()
-        self.browser.Send("Emulation.setDeviceMetricsOverride", width=900, height=700, deviceScaleFactor=1, mobile=False)
+        self.browser.Send("Emulation.setDeviceMetricsOverride", width=900, height=700, deviceScaleFactor=1,
+                          mobile=False)
         self.browser.WaitFor("the repaint", f"window.__danse.puts.length > {drawn}")
         self.browser.WaitFor("the background alone", NOT_WHITE + " == 0")
         self.Expect("after a repaint, the button", self.Eval("document.querySelector('button').textContent"), "Danses")
