@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that danse needs. Does nothing when all are there.
-#   scripts/install-deps.sh [run|package|test]   (default: test, which is everything)
+#   scripts/install-deps.sh [run|package|web|test]   (default: test, which is everything)
 set -euo pipefail
 
 run_packages=(
@@ -16,6 +16,13 @@ package_packages=(
   dpkg-dev lintian desktop-file-utils appstream
   g++-mingw-w64-x86-64-posix wine nsis zip
 )
+# The web build: the compiler, the wasm optimiser it calls, the tools that cut the
+# site's font, and for its tests a browser, the DevTools protocol's client and node.
+web_packages=(
+  cmake ninja-build python3 python3-pil zip
+  emscripten binaryen nodejs googletest fonts-dejavu-core python3-fonttools python3-brotli
+  chromium python3-websocket
+)
 test_packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick openbox
@@ -25,12 +32,12 @@ test_packages=(
   valgrind  # counts the real pause's steps
 )
 
-packages=("${run_packages[@]}")
 case "${1:-test}" in
-  run) ;;
-  package) packages+=("${package_packages[@]}") ;;
-  test) packages+=("${package_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [run|package|test]" >&2; exit 2 ;;
+  run) packages=("${run_packages[@]}") ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  web) packages=("${web_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|package|web|test]" >&2; exit 2 ;;
 esac
 
 missing=()

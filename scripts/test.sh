@@ -19,3 +19,8 @@ cmake --build --preset mingw
   WineEnvNoWindowManager  # none runs on this display
   ctest --preset mingw -j "$(nproc)"
 )
+
+# The web build: the reader's and the canvas's tests under node, the page in headless Chromium.
+cmake --preset web >/dev/null
+cmake --build --preset web
+ctest --preset web -j "$(nproc)"

@@ -136,7 +136,10 @@ int OpenDescriptors() {
 TEST(BmpAllocation, EveryFailedAllocationWhileLoadingIsOutOfMemoryAndClosesTheFile) {
   const TScratchFolder folder("danse-alloc");
   const int openBefore = OpenDescriptors();
-  for (const auto& [kind, bytes] : Files()) {
+  for (const auto& file : Files()) {
+    // Plain names, not a structured binding: clang 14 cannot capture one in a lambda.
+    const auto& kind = file.first;
+    const auto& bytes = file.second;
     const std::string path = (folder / (kind + "-with-a-name-too-long-to-fit-in-a-short-string.bmp")).string();
     WriteFile(path, bytes);
     ExpectEveryFailureIsOutOfMemory(kind + " from its file", [&](TBitmap& p) { p.LoadFromFile(path); });
@@ -150,7 +153,8 @@ TEST(BmpAllocation, EveryFailedAllocationWhileLoadingIsOutOfMemoryAndClosesTheFi
 
 TEST(BmpAllocation, TheFailureIsInjected) {
   const TFailingAllocation failing(1);
-  EXPECT_THROW(std::vector<int>(10), std::bad_alloc);
+  // A direct call: clang may leave out the allocation of a new-expression whose result goes unused.
+  EXPECT_THROW(::operator delete(::operator new(16)), std::bad_alloc);
   EXPECT_TRUE(failed);
 }
 

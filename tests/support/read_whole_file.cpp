@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/basics/uninitialized.h"
 #include "platform/files/file_reader.h"
 
 namespace testsupport {
@@ -13,11 +14,11 @@ TFileBytes ReadToEnd(TByteSource& source) {
   // One spare byte lets the read that finds the end happen without growing.
   std::size_t capacity = static_cast<std::size_t>(source.Size()) + 1;
   TFileBytes bytes;
-  bytes.Data = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+  bytes.Data = MakeUninitialized<std::uint8_t>(capacity);
   for (;;) {
     if (bytes.Size == capacity) {  // the source grew since it was opened
       const std::size_t larger = capacity * 2;
-      auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(larger);
+      auto grown = MakeUninitialized<std::uint8_t>(larger);
       std::memcpy(grown.get(), bytes.Data.get(), bytes.Size);
       bytes.Data = std::move(grown);
       capacity = larger;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/basics/uninitialized.h"
+
 namespace {
 
 // Large enough that reads are few, small enough to stay in the cache.
@@ -21,7 +23,7 @@ std::size_t FirstCapacity(std::uint64_t size) {
 TByteFeed::TByteFeed(TByteSource& source)
     : source_(source),
       capacity_(FirstCapacity(source.Size())),
-      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity_)) {}
+      buffer_(MakeUninitialized<std::uint8_t>(capacity_)) {}
 
 std::span<const std::uint8_t> TByteFeed::Peek(std::size_t count) {
   Has(count);
@@ -37,7 +39,7 @@ bool TByteFeed::Fill(std::size_t count) {
   if (atEnd_) return false;
   const std::size_t kept = end_ - begin_;
   if (count > capacity_) {  // a row longer than the buffer
-    auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+    auto larger = MakeUninitialized<std::uint8_t>(count);
     std::memcpy(larger.get(), buffer_.get() + begin_, kept);
     buffer_ = std::move(larger);
     capacity_ = count;

@@ -1,0 +1,37 @@
+# The web build's tests, label web: the graphics unit tests built for the web
+# and run under node, where the reader runs as in the page (same wasm, same
+# libc++), and the page driven in headless Chromium.
+foreach(name canvas_test bmp_test bmp_alloc_test bmp_regression_test)
+  set(sources)
+  if(name STREQUAL "canvas_test")
+    set(sources canvas_test.cpp clip_test.cpp)
+  elseif(name STREQUAL "bmp_test")
+    set(sources bmp_decode_test.cpp bmp_error_test.cpp bmp_rle_test.cpp bmp_stream_test.cpp)
+  else()
+    set(sources ${name}.cpp)
+  endif()
+  danse_add_test(${name} SOURCES ${sources} LIBS danse_graphics danse_test_support)
+  # The real disk through node, so scratch files and the kept inputs are there;
+  # the exit status is the tests' own. The wasm is read from disk at once: this
+  # Emscripten would give node's fetch a file path, which it refuses.
+  target_link_options(${name} PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+    -sWASM_ASYNC_COMPILATION=0)
+  set_tests_properties(${name} PROPERTIES LABELS web)
+endforeach()
+target_compile_definitions(bmp_regression_test PRIVATE
+  DANSE_BMP_REGRESSIONS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/bmp_regressions"
+  DANSE_FUZZ_CORPUS_DIR="${PROJECT_SOURCE_DIR}/fuzz/corpus")
+
+# The page in headless Chromium, served from a copy of the site that the check
+# changes (the picture replaced, removed, made a folder). Without Chromium it
+# says so and counts as skipped.
+add_test(NAME web_page
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/page_check.py ${DANSE_SITE_DIR}
+          ${CMAKE_CURRENT_BINARY_DIR}/web-page)
+set_tests_properties(web_page PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 1200)
+
+# The web zip of this build, unpacked and checked in the browser as above.
+add_test(NAME web_package
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
+          ${CMAKE_CURRENT_BINARY_DIR}/web-package)
+set_tests_properties(web_package PROPERTIES LABELS "web;package" SKIP_RETURN_CODE 77 TIMEOUT 1200)
