@@ -46,8 +46,8 @@ TWebWindow::TWebWindow(const TWindowParams& params) : background_(ColorToRgb(par
 
 std::unique_ptr<TBackendButton> TWebWindow::AddButton(const TButtonParams& params) {
   const int index = page::AddButton(params.Bounds, params.Caption, params.Font.Name, FontPixels(params.Font.Height));
-  if (static_cast<std::size_t>(index) >= clicks_.size()) clicks_.resize(static_cast<std::size_t>(index) + 1);
-  clicks_[static_cast<std::size_t>(index)] = params.OnPress;
+  if (static_cast<std::size_t>(index) >= presses_.size()) presses_.resize(static_cast<std::size_t>(index) + 1);
+  presses_[static_cast<std::size_t>(index)] = params.OnPress;
   return std::make_unique<TWebButton>(index);
 }
 
@@ -73,6 +73,6 @@ void TWebWindow::Repaint() {
 }
 
 void TWebWindow::Click(int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= clicks_.size()) return;
-  if (clicks_[static_cast<std::size_t>(index)]) clicks_[static_cast<std::size_t>(index)]();
+  if (index < 0 || static_cast<std::size_t>(index) >= presses_.size()) return;
+  if (presses_[static_cast<std::size_t>(index)]) presses_[static_cast<std::size_t>(index)]();
 }

@@ -30,7 +30,7 @@ class TWebWindow final : public TBackendWindow {
   // The same pixels in the canvas's byte order, which the page puts from.
   std::vector<std::uint32_t> canvasPixels_;
   // By the page's numbering, which counts from 0 in the order of creation.
-  std::vector<std::function<void()>> clicks_;
+  std::vector<std::function<void()>> presses_;
 };
 
 // The client area the page gives a window whose outer frame is width x height.
