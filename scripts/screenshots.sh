@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's pictures anew from the real program, into docs/: linux-*.png (under Xvfb
-# and openbox), windows-*.png (danse.exe under Wine) and, once scripts/web.sh has made the web
-# build, web-rest.png (headless Chromium). Each row runs in a display of its own.
+# and openbox), windows-*.png (danse.exe under Wine) and web-rest.png (the page of the web
+# build in headless Chromium). Each row runs in a display of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -9,6 +9,8 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target danse
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw --target danse shot-probe
+cmake --preset web >/dev/null
+cmake --build --preset web --target danse danse_site
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/danse-screenshots.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -18,10 +20,7 @@ shots=(/usr/bin/python3 tests/e2e/shots.py)
 "${shots[@]}" run "$scratch/windows" windows-rest=696x480 windows-box windows-dance=696x480 windows-trail=696x480 \
   -- bash tests/e2e/shoot_windows.sh build/mingw/app/danse.exe build/mingw/tests/shot-probe.exe \
        samples/mademoiselle.bmp "$scratch/windows"
-status=0
-"${shots[@]}" run "$scratch/web" web-rest -- /usr/bin/python3 tests/e2e/shoot_web.py build/web/site "$scratch/web" ||
-  status=$?
-[ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
+"${shots[@]}" run "$scratch/web" web-rest -- /usr/bin/python3 tests/e2e/shoot_web.py build/web/site "$scratch/web"
 
 mkdir -p docs
 cp "$scratch"/*/*.png docs/

@@ -35,3 +35,11 @@ add_test(NAME web_package
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
           ${CMAKE_CURRENT_BINARY_DIR}/web-package)
 set_tests_properties(web_package PROPERTIES LABELS "web;package" SKIP_RETURN_CODE 77 TIMEOUT 1200)
+
+# The README's picture of the page, taken from this build's site as scripts/screenshots.sh
+# takes it, checked for its size and that it is not blank.
+add_test(NAME screenshots_web
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/shots.py run ${CMAKE_CURRENT_BINARY_DIR}/screenshots-web web-rest
+          -- /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/shoot_web.py ${DANSE_SITE_DIR}
+             ${CMAKE_CURRENT_BINARY_DIR}/screenshots-web)
+set_tests_properties(screenshots_web PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 300)
