@@ -5,7 +5,7 @@
 
 #include "platform/web/canvas_pixels.h"
 #include "platform/web/page_bridge.h"
-#include "platform/web/system_colors.h"
+#include "platform/forms/classic_colors.h"
 #include "platform/web/web_button.h"
 
 namespace {

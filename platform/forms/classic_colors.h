@@ -1,4 +1,5 @@
-// The desktop colours the SDL backend stands in with for the system's table.
+// The classic desktop's colour table, for backends whose system has none of its own
+// (SDL on Linux, the web page); Win32 asks the system instead.
 #pragma once
 
 #include <cstdint>
