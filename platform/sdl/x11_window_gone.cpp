@@ -5,34 +5,23 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
-#include <set>
-
 namespace {
 
-// Every id stays known once seen: errors on a window come in after the
-// window and its watch are gone, as SDL destroys it at the end.
-std::set<Window>& KnownWindows() {
-  static std::set<Window> windows;
-  return windows;
-}
-
-std::set<Window>& GoneWindows() {
-  static std::set<Window> windows;
-  return windows;
-}
-
+// Plain pointers: nothing here is destroyed at exit, when the last windows
+// still go (the application object's destructor runs after ours would).
+TX11WindowGone* Watches = nullptr;
 XErrorHandler PreviousHandler = nullptr;
 
-int OnXError(Display* display, XErrorEvent* error) {
-  const auto window = static_cast<Window>(error->resourceid);
-  if ((error->error_code == BadWindow || error->error_code == BadDrawable) && KnownWindows().contains(window)) {
-    GoneWindows().insert(window);
-    return 0;
-  }
-  return PreviousHandler ? PreviousHandler(display, error) : 0;
-}
-
 }  // namespace
+
+struct TX11ErrorHandler {
+  static int OnXError(Display* display, XErrorEvent* error) {
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) &&
+        TX11WindowGone::MarkGone(error->resourceid))
+      return 0;
+    return PreviousHandler ? PreviousHandler(display, error) : 0;
+  }
+};
 
 TX11WindowGone::TX11WindowGone(SDL_Window* window) : windowId_(SDL_GetWindowID(window)) {
   SDL_SysWMinfo info;
@@ -40,10 +29,11 @@ TX11WindowGone::TX11WindowGone(SDL_Window* window) : windowId_(SDL_GetWindowID(w
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   display_ = info.info.x11.display;
   xwindow_ = info.info.x11.window;
-  KnownWindows().insert(xwindow_);
+  next_ = Watches;
+  Watches = this;
   // Once, after SDL's own handler, which ours hands every other error on to.
   static const bool installed = [] {
-    PreviousHandler = XSetErrorHandler(OnXError);
+    PreviousHandler = XSetErrorHandler(TX11ErrorHandler::OnXError);
     return true;
   }();
   (void)installed;
@@ -52,13 +42,28 @@ TX11WindowGone::TX11WindowGone(SDL_Window* window) : windowId_(SDL_GetWindowID(w
 }
 
 TX11WindowGone::~TX11WindowGone() {
-  if (xwindow_) SDL_DelEventWatch(Watch, this);
+  if (!xwindow_) return;
+  SDL_DelEventWatch(Watch, this);
+  for (TX11WindowGone** link = &Watches; *link; link = &(*link)->next_)
+    if (*link == this) {
+      *link = next_;
+      break;
+    }
 }
 
-bool TX11WindowGone::Gone() const { return xwindow_ && GoneWindows().contains(xwindow_); }
+bool TX11WindowGone::MarkGone(unsigned long xwindow) {
+  for (TX11WindowGone* watch = Watches; watch; watch = watch->next_)
+    if (watch->xwindow_ == xwindow) {
+      watch->gone_ = true;
+      return true;
+    }
+  return false;
+}
+
+bool TX11WindowGone::Gone() const { return gone_; }
 
 void TX11WindowGone::Destroy(TSdlWindowHandle& window) const {
-  if (!Gone()) {
+  if (!gone_) {
     window.reset();
     return;
   }
@@ -71,6 +76,7 @@ void TX11WindowGone::Destroy(TSdlWindowHandle& window) const {
   unmap.xunmap.window = xwindow_;
   XPutBackEvent(display, &unmap);
   window.reset();
+  // Still watched: the errors of destroying it are taken as what they are.
   XSync(display, False);
 }
 
@@ -79,7 +85,7 @@ int SDLCALL TX11WindowGone::Watch(void* self, SDL_Event* event) {
   if (event->type != SDL_SYSWMEVENT || event->syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
   const XEvent& xevent = event->syswm.msg->msg.x11.event;
   if (xevent.type == DestroyNotify && xevent.xdestroywindow.window == watch->xwindow_ && !watch->closeQueued_) {
-    GoneWindows().insert(watch->xwindow_);
+    watch->gone_ = true;
     watch->closeQueued_ = true;
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;

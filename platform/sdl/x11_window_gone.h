@@ -27,9 +27,16 @@ class TX11WindowGone {
 
  private:
   static int SDLCALL Watch(void* self, SDL_Event* event);
+  // Marks the watched window with this X id gone; false when none is.
+  static bool MarkGone(unsigned long xwindow);
+  friend struct TX11ErrorHandler;
 
   Uint32 windowId_;
   void* display_ = nullptr;  // Display*, kept out of this header
   unsigned long xwindow_ = 0;
+  bool gone_ = false;
   bool closeQueued_ = false;
+  // The live watches, linked, so that the error handler finds them without
+  // any storage that static destruction could take away before the windows.
+  TX11WindowGone* next_ = nullptr;
 };
