@@ -11,8 +11,8 @@ TSdlMessageBox::TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TS
                                const std::string& title, const std::string& text)
     : text_(text),
       font_(fonts.For(TFont{})),
-      layout_(LayOutMessageBox(text, [&](const std::string& line) { return font_.TextWidth(line); },
-                               font_.LineHeight())) {
+      layout_(LayOutMessageBox(
+          text, [&](const std::string& line) { return font_.TextWidth(line); }, font_.LineHeight())) {
   TWindowParams params;
   params.Width = layout_.Width;
   params.Height = layout_.Height;

@@ -16,21 +16,21 @@ namespace {
 // The SDL window's data under this name is the TSdlWindow that made it.
 constexpr const char* SelfDataName = "TSdlWindow";
 
-TSdlWindowHandle CreateWindow(const TWindowParams& params, TSdlWindow::TGeometry geometry) {
-  TSdlWindowHandle window(SDL_CreateWindow(params.Caption.c_str(), params.Left, params.Top,
-                                           std::max(params.Width, 1), std::max(params.Height, 1),
-                                           SDL_WINDOW_HIDDEN | (geometry == TSdlWindow::geOuter ? SDL_WINDOW_RESIZABLE : 0)));
+TSdlWindowHandle MakeSdlWindow(const TWindowParams& params, TSdlWindow::TGeometry geometry) {
+  TSdlWindowHandle window(SDL_CreateWindow(
+      params.Caption.c_str(), params.Left, params.Top, std::max(params.Width, 1), std::max(params.Height, 1),
+      SDL_WINDOW_HIDDEN | (geometry == TSdlWindow::geOuter ? SDL_WINDOW_RESIZABLE : 0)));
   if (!window) throw Exception(std::string("SDL_CreateWindow: ") + SDL_GetError());
   return window;
 }
 
 }  // namespace
 
-TSdlWindow::TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, const TWindowParams& params,
-                       TGeometry geometry, TRole role)
+TSdlWindow::TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, const TWindowParams& params, TGeometry geometry,
+                       TRole role)
     : windows_(windows),
       fonts_(fonts),
-      window_(CreateWindow(params, geometry)),
+      window_(MakeSdlWindow(params, geometry)),
       role_(role),
       gone_(window_.get()),
       background_(ColorToRgb(params.Color)),
@@ -104,7 +104,8 @@ void TSdlWindow::TakeSurface() {
   if (!screen_) {
     // Where SDL draws the surface through OpenGL, it may fail without a word.
     std::string reason = SDL_GetError();
-    if (reason.empty()) reason = std::string("the ") + SDL_GetCurrentVideoDriver() + " video driver has no window surface";
+    if (reason.empty())
+      reason = std::string("the ") + SDL_GetCurrentVideoDriver() + " video driver has no window surface";
     throw Exception("SDL_GetWindowSurface: " + reason);
   }
   shadow_.reset();

@@ -31,8 +31,7 @@ std::optional<TFrameExtents> RequestFrameExtents(Display* display, Window window
   request.xclient.window = window;
   request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
   request.xclient.format = 32;
-  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &request);
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
   XFlush(display);
   // Polling the property leaves the events in Xlib's queue for SDL.
   const Uint32 start = SDL_GetTicks();

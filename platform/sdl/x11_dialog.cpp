@@ -36,8 +36,7 @@ TX11Window X11WindowOf(SDL_Window* window) {
 // the server's time now for a box no input brought up.
 Time CausingTime(Display* display, Window window, Window owner) {
   if (owner) {
-    const auto time =
-        ReadProperty32(display, owner, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL);
+    const auto time = ReadProperty32(display, owner, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL);
     if (time.size() == 1 && time[0] != 0) return static_cast<Time>(time[0]);
   }
   return ServerTime(display, window);
@@ -51,8 +50,8 @@ void MarkX11Dialog(SDL_Window* window, SDL_Window* owner) {
   Display* display = box.Connection;
 
   Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-  XChangeProperty(display, box.Id, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog), 1);
+  XChangeProperty(display, box.Id, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&dialog), 1);
 
   // Before mapping the state is the client's to set; SDL's own entries stay.
   const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
@@ -67,13 +66,12 @@ void MarkX11Dialog(SDL_Window* window, SDL_Window* owner) {
   const unsigned long hints[5] = {MwmHintsFunctions | MwmHintsDecorations, MwmFunctionMove | MwmFunctionClose,
                                   MwmDecorationBorder | MwmDecorationTitle | MwmDecorationMenu, 0, 0};
   const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-  XChangeProperty(display, box.Id, motif, motif, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints),
-                  5);
+  XChangeProperty(display, box.Id, motif, motif, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
 
   // The press that brought it up, so that focus-stealing rules let it have the focus.
   const long time = static_cast<long>(CausingTime(display, box.Id, X11WindowOf(owner).Id));
-  XChangeProperty(display, box.Id, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(&time), 1);
+  XChangeProperty(display, box.Id, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&time), 1);
   XFlush(display);
 }
 
@@ -91,8 +89,7 @@ bool ActivateX11Window(SDL_Window* window, SDL_Window* owner) {
     request.xclient.data.l[0] = SourceApplication;
     request.xclient.data.l[1] = static_cast<long>(CausingTime(display, box.Id, ownerId));
     request.xclient.data.l[2] = static_cast<long>(ownerId);
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &request);
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
   } else {
     // Without a window manager nobody else gives the box the focus.
     XRaiseWindow(display, box.Id);

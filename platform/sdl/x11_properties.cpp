@@ -44,8 +44,8 @@ bool HasWindowManager(Display* display) {
 bool WindowManagerSupports(Display* display, const char* name) {
   if (!HasWindowManager(display)) return false;
   const Atom wanted = XInternAtom(display, name, False);
-  for (const long atom : ReadProperty32(display, DefaultRootWindow(display),
-                                        XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM))
+  for (const long atom :
+       ReadProperty32(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM))
     if (static_cast<Atom>(atom) == wanted) return true;
   return false;
 }

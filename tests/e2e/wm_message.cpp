@@ -11,8 +11,8 @@ namespace {
 
 // The server's current time: the timestamp of a change to a window of ours.
 Time ServerTime(Display* display) {
-  const Window self = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, InputOnly, nullptr, 0,
-                                    nullptr);
+  const Window self =
+      XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, InputOnly, nullptr, 0, nullptr);
   XSelectInput(display, self, PropertyChangeMask);
   const Atom stamp = XInternAtom(display, "_DANSE_TIMESTAMP", False);
   XChangeProperty(display, self, stamp, stamp, 8, PropModeAppend, nullptr, 0);
