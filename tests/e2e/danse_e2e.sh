@@ -59,7 +59,10 @@ wayland_row() {
   }
   cp "$picture" "$out/work/mademoiselle.bmp"
   cd "$out/work"
-  SDL_VIDEODRIVER=wayland WAYLAND_DEBUG=1 "$danse" 2>"$out/wayland.log" &
+  # Under the sanitizers: Mesa's EGL, libdecor and SDL's Wayland driver keep
+  # allocations to the end; the X11 rows check our own code for leaks.
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_VIDEODRIVER=wayland WAYLAND_DEBUG=1 \
+    "$danse" 2>"$out/wayland.log" &
   danse_pid=$!
   log_has() { kill -0 "$danse_pid" 2>/dev/null && grep -q "$1" "$out/wayland.log"; }
   commits() { grep -c -- '-> wl_surface@[0-9]*\.commit()' "$out/wayland.log" || true; }
