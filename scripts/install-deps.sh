@@ -26,6 +26,10 @@ web_packages=(
 test_packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick openbox
+  # The other desktops of the end-to-end rows: their window managers (KWin with
+  # its Breeze decoration), mutter's headless Wayland, what a Wayland client draws
+  # through (Mesa's EGL) and what types into it (gdbus, python3-gi).
+  xfwm4 mutter kwin-x11 breeze libegl-mesa0 libgl1-mesa-dri libglib2.0-bin python3-gi
   dbus-daemon dbus-x11 at-spi2-core python3-pyatspi
   g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine unzip
   optipng chromium python3-websocket  # scripts/screenshots.sh and its tests

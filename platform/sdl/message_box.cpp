@@ -31,7 +31,9 @@ TSdlMessageBox::TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TA
   }
   window_ = std::make_unique<TSdlWindow>(windows, fonts, actions, params, TSdlWindow::geClient, TSdlWindow::roAlert);
   label_ = std::make_unique<TA11yLabel>(text, window_->Accessible(), layout_.Text);
-  MarkX11Dialog(window_->Native());
+  MarkX11Dialog(window_->Native(), owner ? owner->Native() : nullptr);
+  // The program's icon, as the owner shows it.
+  if (owner && owner->Icon()) SDL_SetWindowIcon(window_->Native(), owner->Icon());
   window_->SetPainter([this](const TSurface& surface) { Paint(surface); });
 
   TButtonParams ok;
@@ -43,9 +45,10 @@ TSdlMessageBox::TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TA
 
   if (owner) SDL_SetWindowModalFor(window_->Native(), owner->Native());
   window_->Show();
-  // Without a window manager nobody else gives the box the focus.
-  SDL_RaiseWindow(window_->Native());
-  SDL_SetWindowInputFocus(window_->Native());
+  if (!ActivateX11Window(window_->Native(), owner ? owner->Native() : nullptr)) {
+    SDL_RaiseWindow(window_->Native());
+    SDL_SetWindowInputFocus(window_->Native());
+  }
 }
 
 void TSdlMessageBox::HandleInput(const SDL_Event& event) {

@@ -31,9 +31,9 @@ TSdlLibraries::TSdlLibraries() {
   GuardSessionBus();
   // Xlib, under SDL_Init, waits for ever on a display that never answers.
   GuardX11Display();
-  // Without this SDL moves the window onto an OpenGL path at the first
-  // surface request: a new X window, a remap, and far slower presents.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A dance handles no events for seconds on purpose: a window manager that
+  // pings the window would offer to kill the program meanwhile.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_PING, "0");
   // Keep the X server's screen saver and compositor settings alone.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -49,6 +49,10 @@ TSdlLibraries::TSdlLibraries() {
     throw Exception("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is usable)");
   }
   PrepareA11y(ProgramName());
+  // Without this SDL moves an X window onto an OpenGL path at the first
+  // surface request: a new X window, a remap, and far slower presents.
+  // (Read at that request; Wayland has no window surface but that one.)
+  if (driver != "wayland") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (driver == "x11") {
     EndOnLostX11Display();
     StartA11yBridge();

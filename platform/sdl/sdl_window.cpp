@@ -2,6 +2,7 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/basics/exceptions.h"
 #include "platform/sdl/paint.h"
@@ -15,23 +16,37 @@ namespace {
 // The SDL window's data under this name is the TSdlWindow that made it.
 constexpr const char* SelfDataName = "TSdlWindow";
 
+TSdlWindowHandle MakeSdlWindow(const TWindowParams& params, TSdlWindow::TGeometry geometry) {
+  TSdlWindowHandle window(SDL_CreateWindow(
+      params.Caption.c_str(), params.Left, params.Top, std::max(params.Width, 1), std::max(params.Height, 1),
+      SDL_WINDOW_HIDDEN | (geometry == TSdlWindow::geOuter ? SDL_WINDOW_RESIZABLE : 0)));
+  if (!window) throw Exception(std::string("SDL_CreateWindow: ") + SDL_GetError());
+  return window;
+}
+
 }  // namespace
 
 TSdlWindow::TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, TA11yActionQueue& actions,
                        const TWindowParams& params, TGeometry geometry, TRole role)
-    : windows_(windows), fonts_(fonts), actions_(actions), background_(ColorToRgb(params.Color)), onSurfaceChanged_(params.OnSurfaceChanged) {
-  window_.reset(SDL_CreateWindow(params.Caption.c_str(), params.Left, params.Top, std::max(params.Width, 1),
-                                 std::max(params.Height, 1),
-                                 SDL_WINDOW_HIDDEN | (geometry == geOuter ? SDL_WINDOW_RESIZABLE : 0)));
-  if (!window_) throw Exception(std::string("SDL_CreateWindow: ") + SDL_GetError());
-  if (geometry == geOuter) PlaceFramedWindow(window_.get(), params.Left, params.Top, params.Width, params.Height);
+    : windows_(windows),
+      fonts_(fonts),
+      actions_(actions),
+      window_(MakeSdlWindow(params, geometry)),
+      role_(role),
+      gone_(window_.get()),
+      background_(ColorToRgb(params.Color)),
+      onSurfaceChanged_(params.OnSurfaceChanged) {
+  if (geometry == geOuter)
+    placement_ = std::make_unique<TFramePlacement>(window_.get(), params.Left, params.Top, params.Width, params.Height);
   if (params.Icon && !params.Icon->Empty()) {
     const TBitmap& icon = *params.Icon;
     // SDL's signature wants writable pixels; the icon call only reads them.
     const TSdlSurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.ScanLine(0)),
                                                                        icon.Width(), icon.Height(), 32,
                                                                        icon.Width() * 4, SDL_PIXELFORMAT_RGB888));
-    if (surface) SDL_SetWindowIcon(window_.get(), surface.get());
+    // Kept, as the bitmap need not outlive the call.
+    if (surface) icon_.reset(SDL_DuplicateSurface(surface.get()));
+    if (icon_) SDL_SetWindowIcon(window_.get(), icon_.get());
   }
   TakeSurface();
   auto screenRect = [this] { return ScreenRect(); };
@@ -52,6 +67,8 @@ TSdlWindow::~TSdlWindow() {
   // Readers must see it defunct while the SDL window it describes still exists.
   accessible_.reset();
   windows_.Remove(*this);
+  placement_.reset();
+  gone_.Destroy(window_);
 }
 
 TRect TSdlWindow::ScreenRect() const {
@@ -85,7 +102,13 @@ void TSdlWindow::Show() {
 
 void TSdlWindow::TakeSurface() {
   screen_ = SDL_GetWindowSurface(window_.get());
-  if (!screen_) throw Exception(std::string("SDL_GetWindowSurface: ") + SDL_GetError());
+  if (!screen_) {
+    // Where SDL draws the surface through OpenGL, it may fail without a word.
+    std::string reason = SDL_GetError();
+    if (reason.empty())
+      reason = std::string("the ") + SDL_GetCurrentVideoDriver() + " video driver has no window surface";
+    throw Exception("SDL_GetWindowSurface: " + reason);
+  }
   shadow_.reset();
   if (screen_->format->format != SDL_PIXELFORMAT_RGB888) {
     shadow_.reset(SDL_CreateRGBSurfaceWithFormat(0, screen_->w, screen_->h, 32, SDL_PIXELFORMAT_RGB888));
@@ -108,6 +131,9 @@ void TSdlWindow::Present(const TRect& rect) {
     SDL_BlitSurface(shadow_.get(), &sdlRect, screen_, &target);
   }
   SDL_UpdateWindowSurfaceRects(window_.get(), &sdlRect, 1);
+  // A form destroyed by another client is a closed form; a dance, which
+  // handles no event, learns it here and the program ends as if closed.
+  if (role_ == roFrame && gone_.Gone()) std::exit(0);
 }
 
 void TSdlWindow::Repaint() {

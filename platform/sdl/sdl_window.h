@@ -11,6 +11,8 @@
 #include "platform/forms/backend.h"
 #include "platform/sdl/sdl_button.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/window_placement.h"
+#include "platform/sdl/x11_window_gone.h"
 
 class TSdlFontCache;
 class TSdlWindowList;
@@ -51,6 +53,9 @@ class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
   // Drops any press under way, as input goes elsewhere.
   void CancelInput();
 
+  // The program's icon as given, or null; the box takes its owner's.
+  SDL_Surface* Icon() const { return icon_.get(); }
+
   // The buttons, in the order they were added.
   const std::vector<TSdlButton*>& Buttons() const { return buttons_; }
 
@@ -70,6 +75,10 @@ class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
   TSdlFontCache& fonts_;
   TA11yActionQueue& actions_;
   TSdlWindowHandle window_;
+  TRole role_;
+  std::unique_ptr<TFramePlacement> placement_;  // after window_: it goes first
+  TX11WindowGone gone_;
+  TSdlSurfaceHandle icon_;
   std::uint32_t background_;
   std::function<void(const TSurface&)> onSurfaceChanged_;
   std::function<void(const TSurface&)> painter_;

@@ -1,5 +1,5 @@
 // Frame extents through EWMH on X11: _NET_REQUEST_FRAME_EXTENTS before
-// mapping, then _NET_FRAME_EXTENTS, as SDL has no call for this.
+// mapping where the manager answers it, _NET_FRAME_EXTENTS whenever it changes.
 #include "platform/sdl/window_placement.h"
 
 #include <SDL_syswm.h>
@@ -9,68 +9,29 @@
 
 #include <optional>
 
+#include "platform/sdl/x11_properties.h"
+
 namespace {
 
-constexpr Uint32 ExtentsTimeoutMs = 1000;
-
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
-// A window-valued property, or 0; a stale window id is not an error.
-Window WindowProperty(Display* display, Window window, Atom property) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  Window value = 0;
-  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-          Success &&
-      data && count == 1 && format == 32)
-    value = *reinterpret_cast<Window*>(data);
-  if (data) XFree(data);
-  return value;
-}
-
-// EWMH: a running window manager names a child window that names itself.
-bool HasWindowManager(Display* display) {
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  const Window child = WindowProperty(display, DefaultRootWindow(display), check);
-  if (!child) return false;
-  XSync(display, False);
-  auto* previous = XSetErrorHandler(IgnoreXError);
-  const Window self = WindowProperty(display, child, check);
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  return self == child;
-}
+// Only a manager that lists the request is waited for, and not for long: an
+// answer that comes later still fits the window once it is managed.
+constexpr Uint32 ExtentsTimeoutMs = 100;
 
 std::optional<TFrameExtents> ReadFrameExtents(Display* display, Window window, Atom property) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  std::optional<TFrameExtents> extents;
-  if (XGetWindowProperty(display, window, property, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
-                         &data) == Success &&
-      data && count == 4 && format == 32) {
-    const auto* values = reinterpret_cast<long*>(data);
-    extents = TFrameExtents{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
-                            static_cast<int>(values[3])};
-  }
-  if (data) XFree(data);
-  return extents;
+  const auto values = ReadProperty32(display, window, property, XA_CARDINAL);
+  if (values.size() != 4) return std::nullopt;
+  return TFrameExtents{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                       static_cast<int>(values[3])};
 }
 
-std::optional<TFrameExtents> RequestFrameExtents(Display* display, Window window) {
-  const Atom property = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+std::optional<TFrameExtents> RequestFrameExtents(Display* display, Window window, Atom property) {
+  if (!WindowManagerSupports(display, "_NET_REQUEST_FRAME_EXTENTS")) return std::nullopt;
   XEvent request{};
   request.xclient.type = ClientMessage;
   request.xclient.window = window;
   request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
   request.xclient.format = 32;
-  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &request);
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
   XFlush(display);
   // Polling the property leaves the events in Xlib's queue for SDL.
   const Uint32 start = SDL_GetTicks();
@@ -83,32 +44,71 @@ std::optional<TFrameExtents> RequestFrameExtents(Display* display, Window window
 
 }  // namespace
 
-void PlaceFramedWindow(SDL_Window* window, int left, int top, int width, int height) {
+TFramePlacement::TFramePlacement(SDL_Window* window, int left, int top, int width, int height)
+    : width_(width), height_(height) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-    Display* display = info.info.x11.display;
-    const Window xwindow = info.info.x11.window;
-    if (HasWindowManager(display)) {
-      const TFrameExtents frame = RequestFrameExtents(display, xwindow).value_or(TFrameExtents{});
-      SDL_SetWindowSize(window, width - frame.Left - frame.Right, height - frame.Top - frame.Bottom);
-      // North-west gravity: the manager puts the frame's corner where the
-      // client asks to be, so ask for the outer corner.
-      XSizeHints* hints = XAllocSizeHints();
-      long supplied = 0;
-      XGetWMNormalHints(display, xwindow, hints, &supplied);
-      hints->flags |= USPosition | PWinGravity;
-      hints->x = left;
-      hints->y = top;
-      hints->win_gravity = NorthWestGravity;
-      XSetWMNormalHints(display, xwindow, hints);
-      XFree(hints);
-      XMoveWindow(display, xwindow, left, top);
-      XFlush(display);
-      return;
-    }
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
+      !HasWindowManager(info.info.x11.display)) {
+    SDL_SetWindowSize(window, width - DesignFrame.Left - DesignFrame.Right,
+                      height - DesignFrame.Top - DesignFrame.Bottom);
+    SDL_SetWindowPosition(window, left + DesignFrame.Left, top + DesignFrame.Top);
+    return;
   }
-  SDL_SetWindowSize(window, width - DesignFrame.Left - DesignFrame.Right,
-                    height - DesignFrame.Top - DesignFrame.Bottom);
-  SDL_SetWindowPosition(window, left + DesignFrame.Left, top + DesignFrame.Top);
+  Display* display = info.info.x11.display;
+  const Window xwindow = info.info.x11.window;
+  display_ = display;
+  xwindow_ = xwindow;
+  extentsAtom_ = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+  frame_ = RequestFrameExtents(display, xwindow, extentsAtom_).value_or(TFrameExtents{});
+  clientWidth_ = width - frame_.Left - frame_.Right;
+  clientHeight_ = height - frame_.Top - frame_.Bottom;
+  SDL_SetWindowSize(window, clientWidth_, clientHeight_);
+  // North-west gravity: the manager puts the frame's corner where the
+  // client asks to be, so ask for the outer corner; a later resize keeps it.
+  XSizeHints* hints = XAllocSizeHints();
+  long supplied = 0;
+  XGetWMNormalHints(display, xwindow, hints, &supplied);
+  hints->flags |= USPosition | PWinGravity;
+  hints->x = left;
+  hints->y = top;
+  hints->win_gravity = NorthWestGravity;
+  XSetWMNormalHints(display, xwindow, hints);
+  XFree(hints);
+  XMoveWindow(display, xwindow, left, top);
+  XFlush(display);
+  // The manager's changes of the property come as X events SDL passes on.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  SDL_AddEventWatch(Watch, this);
+}
+
+TFramePlacement::~TFramePlacement() {
+  if (display_) SDL_DelEventWatch(Watch, this);
+}
+
+int SDLCALL TFramePlacement::Watch(void* self, SDL_Event* event) {
+  auto* placement = static_cast<TFramePlacement*>(self);
+  if (event->type != SDL_SYSWMEVENT || event->syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
+  const XEvent& xevent = event->syswm.msg->msg.x11.event;
+  if (xevent.type == PropertyNotify && xevent.xproperty.window == placement->xwindow_ &&
+      xevent.xproperty.atom == placement->extentsAtom_)
+    placement->FitToFrame();
+  return 0;
+}
+
+void TFramePlacement::FitToFrame() {
+  auto* display = static_cast<Display*>(display_);
+  const auto frame = ReadFrameExtents(display, xwindow_, extentsAtom_);
+  if (!frame || *frame == frame_) return;
+  // A client the user (or a maximise) has resized since is theirs.
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, xwindow_, &attributes) || attributes.width != clientWidth_ ||
+      attributes.height != clientHeight_)
+    return;
+  frame_ = *frame;
+  clientWidth_ = width_ - frame_.Left - frame_.Right;
+  clientHeight_ = height_ - frame_.Top - frame_.Bottom;
+  // SDL learns the new size from the server, as after any resize.
+  XResizeWindow(display, xwindow_, static_cast<unsigned>(clientWidth_), static_cast<unsigned>(clientHeight_));
+  XFlush(display);
 }

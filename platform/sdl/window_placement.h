@@ -10,14 +10,36 @@ struct TFrameExtents {
   int Right = 0;
   int Top = 0;
   int Bottom = 0;
+  bool operator==(const TFrameExtents&) const = default;
 };
 
 // The frame of the desktop that the layouts were designed on; used when no
 // window manager draws one, so that the client area is the same.
 inline constexpr TFrameExtents DesignFrame{8, 8, 31, 8};
 
-// For a hidden window: asks the window manager (X11) for its frame and sizes
-// and places the window so the frame is width x height at (left, top). With
-// no window manager, or where a client cannot place itself (Wayland), the
-// client area is what DesignFrame leaves.
-void PlaceFramedWindow(SDL_Window* window, int left, int top, int width, int height);
+// For as long as a window lives. Made while it is hidden: sizes and places it
+// so the frame is width x height at (left, top), with the frame the window
+// manager (X11) tells before mapping. Some tell it only once the window is
+// managed (KWin): the client is fitted again then, as long as it still has
+// the size it was given. With no window manager, or where a client cannot
+// place itself (Wayland), the client area is what DesignFrame leaves.
+class TFramePlacement {
+ public:
+  TFramePlacement(SDL_Window* window, int left, int top, int width, int height);
+  ~TFramePlacement();
+  TFramePlacement(const TFramePlacement&) = delete;
+  TFramePlacement& operator=(const TFramePlacement&) = delete;
+
+ private:
+  static int SDLCALL Watch(void* self, SDL_Event* event);
+  void FitToFrame();
+
+  void* display_ = nullptr;  // Display*, kept out of this header
+  unsigned long xwindow_ = 0;
+  unsigned long extentsAtom_ = 0;
+  int width_;
+  int height_;
+  TFrameExtents frame_;
+  int clientWidth_ = 0;
+  int clientHeight_ = 0;
+};

@@ -1,71 +1,151 @@
 #!/usr/bin/env bash
-# End to end, as a person would: the real danse in a session of its own
-# (Xvfb, session bus), with or without a window manager (openbox): window,
-# button, error box (read as a screen reader reads it), a dance, close.
-#   danse_e2e.sh DANSE CLOSE-WINDOW PICTURE OUT-DIR nowm|openbox
+# End to end, as a person would: the real danse in a session of its own, on
+# one desktop of the table in session.sh (no window manager, openbox, xfwm4,
+# mutter, kwin_x11) or natively on mutter's headless Wayland ("wayland").
+# Window, button, error box, a dance and its trail, a close during a dance,
+# and the window destroyed by another client. Every step waits for what it
+# needs to see; the bounds only keep a hung run from hanging the suite.
+#   danse_e2e.sh DANSE CLOSE-WINDOW WM-MESSAGE PICTURE OUT-DIR DESKTOP
 set -euo pipefail
-danse=$(realpath "$1") close_window=$(realpath "$2") picture=$(realpath "$3") out=$(realpath -m "$4") mode=$5
+danse=$(realpath "$1") close_window=$(realpath "$2") wm_message=$(realpath "$3") picture=$(realpath "$4")
+out=$(realpath -m "$5") desktop=$6
 rm -rf "$out" && mkdir -p "$out/work"
-pids=()
+danse_pid=
+keys_pid=
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -z "$danse_pid" ] || kill "$danse_pid" 2>/dev/null || true
+  [ -z "$keys_pid" ] || kill "$keys_pid" 2>/dev/null || true
   session_stop
 }
 trap cleanup EXIT
-fail() { echo "FAIL ($mode): $*" >&2; exit 1; }
+fail() {
+  echo "FAIL ($desktop): $*" >&2
+  [ ! -s "$out/danse.log" ] || sed 's/^/   danse: /' "$out/danse.log" | tail -5 >&2
+  exit 1
+}
 here=$(dirname "$(realpath "$0")")
 source "$here/screen.sh"
 source "$here/session.sh"
 
-session_start "$out" 1024x768x24 || fail "no session"
-step "display $DISPLAY"
+start_danse() {
+  cd "$out/work"
+  "$danse" "$@" 2>"$out/danse.log" &
+  danse_pid=$!
+}
 
-if [ "$mode" = openbox ]; then
-  openbox --sm-disable >"$out/openbox.log" 2>&1 &
-  pids+=($!)
-  wait_for 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+# Waits for danse to end; it must end with 0 and print nothing.
+ended_cleanly() {
+  local status=0
+  timeout "$1" tail --pid="$danse_pid" -f /dev/null || fail "program did not end"
+  wait "$danse_pid" || status=$?
+  danse_pid=
+  [ "$status" = 0 ] || fail "exit status $status"
+  [ ! -s "$out/danse.log" ] || fail "it printed: $(head -3 "$out/danse.log")"
+}
+
+# Natively on Wayland no other client can read our window: what the program
+# says to the compositor (WAYLAND_DEBUG) shows its title and its frames, and
+# mutter's remote-desktop service types the keys.
+wayland_row() {
+  session_start_wayland "$out" 1280x1024 || fail "no Wayland session"
+  step "WAYLAND_DISPLAY $WAYLAND_DISPLAY: mutter --headless --wayland"
+  # The headless compositor has a keyboard once a remote-desktop session runs.
+  coproc keyboard { exec "$here/wayland_keys.py" 2>"$out/keys.log"; }
+  keys_pid=$keyboard_PID
+  read -r -t 60 -u "${keyboard[0]}" reply && [ "$reply" = ready ] || fail "no remote-desktop session: $(cat "$out/keys.log")"
+  key() {
+    echo "$*" >&"${keyboard[1]}"
+    read -r -t 60 -u "${keyboard[0]}" reply && [ "$reply" = ok ] || fail "keys $* not typed: $(cat "$out/keys.log")"
+  }
+  cp "$picture" "$out/work/mademoiselle.bmp"
+  cd "$out/work"
+  # Under the sanitizers: Mesa's EGL, libdecor and SDL's Wayland driver keep
+  # allocations to the end; the X11 rows check our own code for leaks.
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_VIDEODRIVER=wayland WAYLAND_DEBUG=1 \
+    "$danse" 2>"$out/wayland.log" &
+  danse_pid=$!
+  log_has() { kill -0 "$danse_pid" 2>/dev/null && grep -q "$1" "$out/wayland.log"; }
+  commits() { grep -c -- '-> wl_surface@[0-9]*\.commit()' "$out/wayland.log" || true; }
+  wait_for 20 log_has 'xdg_toplevel@[0-9]*\.set_title("Vue")' || fail "no window titled Vue: $(grep -v '^\[' "$out/wayland.log" | head -3)"
+  wait_for 20 log_has 'wl_keyboard@[0-9]*\.enter(' || fail "the window has not the keyboard"
+  echo "   titled Vue, has the keyboard; $(grep -o 'xdg_toplevel@[0-9]*\.configure([0-9]*, [0-9]*' "$out/wayland.log" | tail -1)"
+  step "Return: a dance"
+  before=$(commits)
+  key 0xff0d
+  dancing() { [ "$(commits)" -gt $((before + 100)) ]; }
+  wait_for 120 dancing || fail "no dance: $(($(commits) - before)) commits after Return"
+  step "alt+F4 during the dance: ended after it"
+  key 0xffe9 0xffc1
+  at_close=$(commits)
+  status=0
+  timeout 300 tail --pid="$danse_pid" -f /dev/null || fail "program did not end"
+  wait "$danse_pid" || status=$?
+  danse_pid=
+  [ "$status" = 0 ] || fail "exit status $status: $(grep -v '^\[' "$out/wayland.log" | head -3)"
+  grep -q 'xdg_toplevel@[0-9]*\.close()' "$out/wayland.log" || fail "it did not end on the close"
+  echo "   $before commits before Return, $at_close at the close, $(commits) in all"
+  [ "$(commits)" -gt "$at_close" ] || fail "the dance did not go on after the close"
+  echo "PASS ($desktop)"
+}
+if [ "$desktop" = wayland ]; then
+  wayland_row
+  exit 0
 fi
 
-# A line of `xwininfo -root -tree` for a window: "WxH+X+Y +absX+absY".
-tree_line() { xwininfo -root -tree | grep -E "^ *$1 " || true; }
+session_start "$out" 1024x768x24 || fail "no session"
+step "display $DISPLAY, desktop $desktop"
+session_desktop "$desktop" || fail "$desktop did not start"
+managed() { [ "$desktop" != nowm ]; }
+
+# A property's value; nothing when it or the window is not there.
+prop() { { xprop -id "$1" "$2" 2>/dev/null || true; } | sed -n 's/^[^=]*= //p; s/^[^#]*# //p'; }
+# The managed windows, one a line.
+clients() { { xprop -root _NET_CLIENT_LIST 2>/dev/null || true; } | sed -n 's/^[^#]*# //p' | tr -d ' ' | tr , '\n' | sort; }
+active_window() { printf '0x%x' "$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')"; }
+is_active() { [ "$(active_window)" = "$(printf '0x%x' "$1")" ]; }
+# The client area: "W H X Y" in screen pixels.
+client_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print w, h, x, y}'
+}
+# The outer frame as the manager reports it: its extents around the client.
+outer_geometry() {
+  local w h x y l r t b
+  read -r w h x y <<<"$(client_geometry "$1")"
+  read -r l r t b <<<"$(prop "$1" _NET_FRAME_EXTENTS | tr -d ,)"
+  echo "$((w + l + r))x$((h + t + b))+$((x - l))+$((y - t))"
+}
+geometry_is() { [ "$(outer_geometry "$1")" = "$2" ]; }
+wait_for_window() {
+  wait_for 20 bash -c "xdotool search --onlyvisible --name '^$1\$' >/dev/null" || return 1
+  printf '0x%x' "$(xdotool search --onlyvisible --name "^$1\$" | head -1)"
+}
 
 step "start in a folder without the picture"
-cd "$out/work"
-"$danse" 2>"$out/danse.log" &
-danse_pid=$!
-pids+=("$danse_pid")
-wait_for 10 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
-window=$(printf '0x%x' "$(xdotool search --name '^Vue$' | head -1)")
-# The window is named before it is mapped; a window manager frames it later still.
-if [ "$mode" = openbox ]; then
-  wait_for 10 bash -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q =" || fail "openbox did not frame the window"
-fi
+start_danse
+window=$(wait_for_window Vue) || fail "no window Vue"
+[ "$(prop "$window" _NET_WM_NAME)" = '"Vue"' ] || fail "_NET_WM_NAME is $(prop "$window" _NET_WM_NAME)"
 
-step "geometry (xwininfo -root -tree)"
-line=$(tree_line "$window")
-echo "   $line"
-[[ $line =~ \"Vue\".*\ ([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+\ +\+(-?[0-9]+)\+(-?[0-9]+) ]] || fail "cannot read $line"
-read -r client_w client_h client_x client_y <<<"${BASH_REMATCH[*]:1}"
-if [ "$mode" = openbox ]; then
-  read -r l r t b <<<"$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
-  [ "$client_w x $client_h" = "$((696 - l - r)) x $((480 - t - b))" ] || fail "client ${client_w}x$client_h"
-  [ "$client_x,$client_y" = "$((192 + l)),$((107 + t))" ] || fail "client at $client_x,$client_y"
-  # The frame: the nearest window above the client's line, indented less.
-  tree=$(xwininfo -root -tree)
-  frame=$(awk -v id="$window" '
-    $1 ~ /^0x/ { match($0, /^ */); indent[n] = RLENGTH; text[n] = $0
-                 if ($1 == id) { for (i = n - 1; i >= 0; i--) if (indent[i] < indent[n]) { print text[i]; exit } }
-                 n++ }' <<<"$tree")
-  echo "   frame: $frame"
-  [[ $frame =~ 696x480\+192\+107 ]] || fail "frame is not 696x480 at (192,107)"
+step "geometry"
+if managed; then
+  # The frame comes once the manager manages the window, at times later still.
+  wait_for 20 bash -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q =" || fail "$desktop did not frame the window"
+  wait_for 20 geometry_is "$window" 696x480+192+107 ||
+    fail "outer $(outer_geometry "$window") (extents $(prop "$window" _NET_FRAME_EXTENTS)), not 696x480+192+107"
+  echo "   outer 696x480+192+107, extents $(prop "$window" _NET_FRAME_EXTENTS)"
+  wait_for 20 is_active "$window" || fail "Vue is not the active window"
 else
-  [ "$client_w x $client_h at $client_x,$client_y" = "680 x 441 at 200,138" ] || fail "client ${client_w}x$client_h at $client_x,$client_y"
+  [ "$(client_geometry "$window")" = "680 441 200 138" ] || fail "client $(client_geometry "$window")"
 fi
-cx=$client_x cy=$client_y
+protocols=$(xprop -id "$window" WM_PROTOCOLS)
+echo "   WM_PROTOCOLS: $protocols"
+[[ $protocols != *_NET_WM_PING* ]] || fail "the window asks to be pinged"
+read -r _ _ cx cy <<<"$(client_geometry "$window")"
 
 step "the window: white background, the button at (16,8)"
-wait_for 5 screen_pixel_is start $((cx + 16)) $((cy + 8)) = 000000 || fail "button frame not drawn"
-[ "$(pixel start $((cx + 300)) $((cy + 200)))" = FFFFFF ] || fail "background not white"
+# A compositor may show it a while after it is mapped.
+drawn() { screen_pixel_is "$1" $((cx + 300)) $((cy + 200)) = FFFFFF && [ "$(pixel "$1" $((cx + 16)) $((cy + 8)))" = 000000 ]; }
+wait_for 20 drawn start || fail "the window is not drawn: background $(pixel start $((cx + 300)) $((cy + 200)))"
 [ "$(pixel start $((cx + 15)) $((cy + 8)))" = FFFFFF ] || fail "left of the button not white"
 [ "$(pixel start $((cx + 112)) $((cy + 40)))" = 000000 ] || fail "button's bottom-right corner"
 [ "$(pixel start $((cx + 113)) $((cy + 41)))" = FFFFFF ] || fail "past the button not white"
@@ -73,61 +153,107 @@ wait_for 5 screen_pixel_is start $((cx + 16)) $((cy + 8)) = 000000 || fail "butt
 
 step "a click with no picture: the error box"
 xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
-wait_for 5 bash -c 'xdotool search --name "^danse$" >/dev/null' || fail "no box titled danse"
-box=$(printf '0x%x' "$(xdotool search --name '^danse$' | head -1)")
+box=$(wait_for_window danse) || fail "no box titled danse"
 text=$("$here/atspi_probe.py" alert danse) || fail "no alert on the accessibility bus"
 echo "   $text"
 [ "$text" = "alert \"danse\" modal=True text=\"Impossible d'ouvrir le fichier mademoiselle.bmp.\"" ] || fail "box text"
-xprop -id "$box" WM_TRANSIENT_FOR | grep -q "$window" || fail "box not transient for the main window"
-sleep 0.3
-shot box
+[ "$(prop "$box" WM_TRANSIENT_FOR)" = "$window" ] || fail "box not transient for Vue"
+[[ $(prop "$box" _NET_WM_WINDOW_TYPE) = _NET_WM_WINDOW_TYPE_DIALOG ]] || fail "box is not a dialog"
+[[ $(prop "$box" _NET_WM_STATE) == *_NET_WM_STATE_MODAL* ]] || fail "box is not modal: $(prop "$box" _NET_WM_STATE)"
+icon=$(xprop -id "$box" -notype 32c _NET_WM_ICON)
+[[ ${icon:0:100} =~ ^_NET_WM_ICON\ =\ [1-9][0-9]*,\ [1-9] ]] || fail "box has no icon"
+hints=$(xprop -id "$box" WM_NORMAL_HINTS)
+read -r bw bh _ _ <<<"$(client_geometry "$box")"
+grep -q "minimum size: $bw by $bh" <<<"$hints" && grep -q "maximum size: $bw by $bh" <<<"$hints" ||
+  fail "box is not of a fixed size: $hints"
+if managed; then
+  wait_for 20 is_active "$box" || fail "the box is not the active window"
+  actions=$(prop "$box" _NET_WM_ALLOWED_ACTIONS)
+  echo "   allowed: $actions"
+  # openbox and KWin let any dialog be minimised (with its owner), whatever
+  # it asks; the others take the box's word.
+  refused="MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE"
+  [ "$desktop" = openbox ] || [ "$desktop" = kwin_x11 ] || refused+=" MINIMIZE"
+  for action in $refused; do
+    [[ $actions != *_NET_WM_ACTION_$action,* && $actions != *_NET_WM_ACTION_$action ]] ||
+      fail "$desktop offers $action on the box"
+  done
+  [[ $actions == *_NET_WM_ACTION_CLOSE* ]] || fail "the box cannot be closed"
+  if [ -f "$out/mutter.log" ]; then
+    ! grep -q "timestamp of 0" "$out/mutter.log" || fail "activated with no timestamp: $(grep "timestamp of 0" "$out/mutter.log")"
+  fi
+  step "a click on Vue under the box leaves the box active"
+  xdotool mousemove $((cx + 300)) $((cy + 300)) click 1
+  # The manager answers requests in turn: once it has put the box above, it has seen the click.
+  "$wm_message" above "$box"
+  wait_for 20 bash -c "xprop -id $box _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" || fail "$desktop did not answer"
+  is_active "$box" || fail "the click made $(active_window) active, not the box"
+else
+  step "a click on Vue under the box leaves the box focused"
+  xdotool mousemove $((cx + 300)) $((cy + 300)) click 1
+  [ "$(printf '0x%x' "$(xdotool getwindowfocus)")" = "$box" ] || fail "the box has not the focus"
+fi
 xdotool key Return
-wait_for 5 bash -c '! xdotool search --name "^danse$" >/dev/null' || fail "Return did not dismiss the box"
+wait_for 20 bash -c '! xdotool search --onlyvisible --name "^danse$" >/dev/null' || fail "Return did not dismiss the box"
 kill -0 "$danse_pid" || fail "program ended"
 
-step "a click with the picture: a dance"
+# Nothing is handled during a dance; once it is over, readers are answered again.
+answers() { "$here/atspi_probe.py" --timeout 2 show danse >/dev/null 2>&1; }
+
+step "the button pressed with the picture: a dance"
 cp "$picture" "$out/work/mademoiselle.bmp"
 first=$(convert "$picture" -format '%[hex:u.p{0,0}]' info: | cut -c1-6)
-xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
-wait_for 5 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fail "no picture at (100,100)"
-[ "$(pixel opening $((cx + 99)) $((cy + 100)))" = FFFFFF ] || fail "left of (100,100) drawn on"
-if [ "$(pixel opening $((cx + 400)) $((cy + 300)))" = FFFFFF ]; then
-  echo "   first look: the opening placement alone, at its natural size"
+if managed; then
+  # The button has the focus in the active window again: Return presses it.
+  wait_for 20 is_active "$window" || fail "Vue is not active again"
+  xdotool key Return
 else
-  echo "   first look: already stretched frames"
+  xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
 fi
-wait_for 60 screen_pixel_is stretched $((cx + 600)) $((cy + 300)) ! FFFFFF || fail "no stretched frame reached x=600"
-# The end of the dance: the screen stops changing for 3 s (a pause is far
-# shorter, even under the sanitizers on a busy machine).
-shot previous
-still=0
-for _ in $(seq 1 400); do
-  sleep 1
-  shot current
-  if [ "$(compare -metric AE "$out/previous.png" "$out/current.png" null: 2>&1)" = 0 ]; then
-    still=$((still + 1))
-    [ $still -lt 3 ] || break
-  else
-    still=0
-  fi
-  mv "$out/current.png" "$out/previous.png"
-done
-[ $still -ge 3 ] || fail "the dance did not end"
-mv "$out/current.png" "$out/danced.png"
+wait_for 20 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fail "no picture at (100,100)"
+[ "$(pixel opening $((cx + 99)) $((cy + 100)))" = FFFFFF ] || fail "left of (100,100) drawn on"
+wait_for 120 screen_pixel_is stretched $((cx + 600)) $((cy + 300)) ! FFFFFF || fail "no stretched frame reached x=600"
+wait_for 300 answers || fail "danse does not answer after its dance"
+shot danced
 for xy in "16 8" "112 40" "23 20"; do
   read -r x y <<<"$xy"
   [ "$(pixel danced $((cx + x)) $((cy + y)))" = "$(pixel start $((cx + x)) $((cy + y)))" ] || fail "button painted over at $x,$y"
 done
-kill -0 "$danse_pid" || fail "program ended after the dance"
+[ "$(pixel danced $((cx + 600)) $((cy + 300)))" != FFFFFF ] || fail "the trail is gone"
 
-step "close the window"
-if [ "$mode" = openbox ]; then
-  xdotool windowactivate --sync "$window" key alt+F4
-else
-  "$close_window" "$window"
-fi
-status=0
-timeout 60 tail --pid="$danse_pid" -f /dev/null || fail "program did not end"
-wait "$danse_pid" || status=$?
-[ "$status" = 0 ] || fail "exit status $status"
-echo "PASS ($mode)"
+step "closed during a dance: no 'not responding', ended after the dance"
+clients > "$out/clients"
+if managed; then xdotool key Return; else xdotool mousemove $((cx + 60)) $((cy + 24)) click 1; fi
+wait_for 20 screen_pixel_is closing $((cx + 100)) $((cy + 100)) = "$first" || fail "no second dance"
+if managed; then "$wm_message" close "$window"; else "$close_window" "$window"; fi
+went_on=no
+while kill -0 "$danse_pid" 2>/dev/null; do
+  new=$(clients | comm -13 "$out/clients" -)
+  [ -z "$new" ] || fail "a window came up during the dance: $(for id in $new; do prop "$id" WM_NAME; done)"
+  for name in _NET_WM_VISIBLE_NAME _NET_WM_NAME WM_NAME; do
+    title=$(prop "$window" $name)
+    [ -z "$title" ] || [ "$title" = '"Vue"' ] || fail "$name became $title"
+  done
+  if [ $went_on = no ] && shot current 2>/dev/null &&
+     [ "$(compare -metric AE "$out/closing.png" "$out/current.png" null: 2>&1 || true)" != 0 ]; then
+    went_on=yes
+  fi
+  sleep 0.2
+done
+[ $went_on = yes ] || fail "the dance did not go on after the close"
+ended_cleanly 300
+
+for when in idle dancing; do
+  step "destroyed by another client, $when: ends as if closed"
+  start_danse
+  window=$(wait_for_window Vue) || fail "no window Vue"
+  read -r _ _ cx cy <<<"$(client_geometry "$window")"
+  wait_for 20 drawn again || fail "the window is not drawn"
+  if [ $when = dancing ]; then
+    xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
+    wait_for 20 screen_pixel_is destroyed $((cx + 100)) $((cy + 100)) = "$first" || fail "no dance"
+  fi
+  xdotool windowclose "$window"
+  ended_cleanly 300
+done
+echo "PASS ($desktop)"

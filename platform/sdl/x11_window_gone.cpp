@@ -1,0 +1,97 @@
+// The windows watched for their destruction, and the X error handler that
+// takes an error on one of them as news that it is gone.
+#include "platform/sdl/x11_window_gone.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+// Plain pointers: nothing here is destroyed at exit, when the last windows
+// still go (the application object's destructor runs after ours would).
+TX11WindowGone* Watches = nullptr;
+XErrorHandler PreviousHandler = nullptr;
+
+}  // namespace
+
+struct TX11ErrorHandler {
+  static int OnXError(Display* display, XErrorEvent* error) {
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) &&
+        TX11WindowGone::MarkGone(error->resourceid))
+      return 0;
+    return PreviousHandler ? PreviousHandler(display, error) : 0;
+  }
+};
+
+TX11WindowGone::TX11WindowGone(SDL_Window* window) : windowId_(SDL_GetWindowID(window)) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  display_ = info.info.x11.display;
+  xwindow_ = info.info.x11.window;
+  next_ = Watches;
+  Watches = this;
+  // Once, after SDL's own handler, which ours hands every other error on to.
+  static const bool installed = [] {
+    PreviousHandler = XSetErrorHandler(TX11ErrorHandler::OnXError);
+    return true;
+  }();
+  (void)installed;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  SDL_AddEventWatch(Watch, this);
+}
+
+TX11WindowGone::~TX11WindowGone() {
+  if (!xwindow_) return;
+  SDL_DelEventWatch(Watch, this);
+  for (TX11WindowGone** link = &Watches; *link; link = &(*link)->next_)
+    if (*link == this) {
+      *link = next_;
+      break;
+    }
+}
+
+bool TX11WindowGone::MarkGone(unsigned long xwindow) {
+  for (TX11WindowGone* watch = Watches; watch; watch = watch->next_)
+    if (watch->xwindow_ == xwindow) {
+      watch->gone_ = true;
+      return true;
+    }
+  return false;
+}
+
+bool TX11WindowGone::Gone() const { return gone_; }
+
+void TX11WindowGone::Destroy(TSdlWindowHandle& window) const {
+  if (!gone_) {
+    window.reset();
+    return;
+  }
+  auto* display = static_cast<Display*>(display_);
+  // What SDL waits for as it hides the window; left over if it does not.
+  XEvent unmap{};
+  unmap.type = UnmapNotify;
+  unmap.xunmap.display = display;
+  unmap.xunmap.event = xwindow_;
+  unmap.xunmap.window = xwindow_;
+  XPutBackEvent(display, &unmap);
+  window.reset();
+  // Still watched: the errors of destroying it are taken as what they are.
+  XSync(display, False);
+}
+
+int SDLCALL TX11WindowGone::Watch(void* self, SDL_Event* event) {
+  auto* watch = static_cast<TX11WindowGone*>(self);
+  if (event->type != SDL_SYSWMEVENT || event->syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
+  const XEvent& xevent = event->syswm.msg->msg.x11.event;
+  if (xevent.type == DestroyNotify && xevent.xdestroywindow.window == watch->xwindow_ && !watch->closeQueued_) {
+    watch->gone_ = true;
+    watch->closeQueued_ = true;
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = watch->windowId_;
+    SDL_PushEvent(&close);
+  }
+  return 0;
+}
