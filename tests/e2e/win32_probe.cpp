@@ -1,8 +1,10 @@
 // win32-probe: what Windows itself says about a program's windows, for the
 // end-to-end test to check beside its screenshots. Run in the same Wine prefix.
 //   win32-probe window TITLE   outer and client rectangles, the button, the focus
-//   win32-probe box TITLE      a message box: owner, text, icon, buttons
+//   win32-probe box TITLE      a message box: owner, text, icon, buttons, whether it is
+//                              active and which of its buttons has the focus
 //   win32-probe boxes          the title of every visible message box, one a line
+//   win32-probe keyboard       the active window and the control with the focus, if any
 //   win32-probe close TITLE    sends the window WM_CLOSE, as a task manager does
 // Prints "key value" lines in UTF-8; exits 1 when no such visible window exists.
 #include <windows.h>
@@ -41,6 +43,11 @@ HWND FocusOf(HWND window) {
   return info.hwndFocus;
 }
 
+// "Class "text"", or "none": how the probe names a window in its answers.
+std::string Describe(HWND window) {
+  return window ? ClassOf(window) + " \"" + Text(window) + "\"" : "none";
+}
+
 int ProbeWindow(HWND window) {
   RECT outer{};
   GetWindowRect(window, &outer);
@@ -69,6 +76,9 @@ int ProbeBox(HWND box) {
   const HWND owner = GetWindow(box, GW_OWNER);
   std::printf("owner \"%s\"\n", owner ? Text(owner).c_str() : "");
   std::printf("owner-enabled %s\n", owner && IsWindowEnabled(owner) ? "yes" : "no");
+  std::printf("active %s\n", GetForegroundWindow() == box ? "yes" : "no");
+  const HWND focus = FocusOf(box);
+  std::printf("focus \"%s\"\n", focus && IsChild(box, focus) ? Text(focus).c_str() : "");
   for (HWND child : Children(box)) {
     const std::string kind = ClassOf(child);
     const auto style = static_cast<unsigned long>(GetWindowLongPtrW(child, GWL_STYLE));
@@ -96,6 +106,14 @@ int ProbeBoxTitles() {
   return found ? 0 : 1;
 }
 
+// Where a key pressed now would go: the active window, and the focus in its thread.
+int ProbeKeyboard() {
+  const HWND active = GetForegroundWindow();
+  std::printf("active %s\n", Describe(active).c_str());
+  std::printf("focus %s\n", Describe(active ? FocusOf(active) : nullptr).c_str());
+  return 0;
+}
+
 int SendClose(HWND window) {
   // Sent, not posted: the receiver handles it inside its GetMessage, which
   // returns to its loop only for posted messages.
@@ -107,8 +125,9 @@ int SendClose(HWND window) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "boxes") return ProbeBoxTitles();
+  if (argc == 2 && std::string(argv[1]) == "keyboard") return ProbeKeyboard();
   if (argc != 3) {
-    std::fprintf(stderr, "usage: win32-probe window|box|close TITLE, or win32-probe boxes\n");
+    std::fprintf(stderr, "usage: win32-probe window|box|close TITLE, or win32-probe boxes|keyboard\n");
     return 2;
   }
   const std::string what = argv[1];
