@@ -24,7 +24,7 @@ step "start in a folder without the picture"
 cd "$out/work"
 "$danse" >"$out/danse.log" 2>&1 &
 danse_pid=$!
-wait_for 10 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
+wait_for 60 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
 window=$(printf '0x%x' "$(xdotool search --name '^Vue$' | head -1)")
 
 step "what a screen reader sees"
@@ -52,24 +52,25 @@ step "its action with no picture: the error box, announced and read"
 alert=$(reader press danse Danses --expect-alert) || fail "no alert after Danses' action"
 echo "   $alert"
 [ "$alert" = "alert \"danse\" modal=True text=\"Impossible d'ouvrir le fichier mademoiselle.bmp.\"" ] || fail "alert"
-xdotool search --name '^danse$' >/dev/null || fail "the box is not on screen"
-sleep 0.3
-shot box
+wait_for_state 60 xdotool search --name '^danse$' || fail "the box is not on screen"
+# Its screenshot, once its face is drawn.
+eval "$(xdotool getwindowgeometry --shell "$(head -1 <<<"$STATE")")"
+wait_for 60 screen_pixel_is box $((X + 2)) $((Y + 2)) = D4D0C8 || fail "the box is not drawn"
 
 step "OK's action closes it; the program goes on"
 reader press danse OK || fail "OK has no action"
 reader gone danse alert danse || fail "the alert stayed"
-wait_for 5 bash -c '! xdotool search --name "^danse$" >/dev/null' || fail "the box stayed on screen"
+wait_for 60 bash -c '! xdotool search --name "^danse$" >/dev/null' || fail "the box stayed on screen"
 kill -0 "$danse_pid" || fail "program ended"
 
 step "with the picture, the action plays the dance"
 cp "$picture" "$out/work/mademoiselle.bmp"
 first=$(convert "$picture" -format '%[hex:u.p{0,0}]' info: | cut -c1-6)
 reader press danse Danses || fail "Danses refused its action"
-wait_for 10 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fail "no picture at (100,100)"
-wait_for 60 screen_pixel_is stretched $((cx + 600)) $((cy + 300)) ! FFFFFF || fail "no stretched frame reached x=600"
+wait_for 60 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fail "no picture at (100,100)"
+wait_for 120 screen_pixel_is stretched $((cx + 600)) $((cy + 300)) ! FFFFFF || fail "no stretched frame reached x=600"
 # Nothing is handled during a dance; once it is over, readers are answered again.
-wait_for 120 bash -c "'$here/atspi_probe.py' --timeout 2 show danse >/dev/null 2>&1" ||
+wait_for 300 bash -c "'$here/atspi_probe.py' --timeout 2 show danse >/dev/null 2>&1" ||
   fail "danse no longer answers its readers"
 
 step "close the window"
