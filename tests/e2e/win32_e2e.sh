@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # End to end, as a person would: the real danse.exe under Wine on an X display
 # with no window manager: window, button, error box, Return, a dance, close.
+# Before each key it waits until X and Windows both say that the window or box
+# the key is meant for has the keyboard; after a box, Vue must get it back.
 #   win32_e2e.sh DANSE.EXE WIN32-PROBE.EXE PICTURE OUT-DIR [ICON.ICO]
 # With ICON.ICO (the one built into danse.exe), the window's icons are checked against it.
 # Runs in the Wine prefix and on the display of the caller (scripts/test.sh's
