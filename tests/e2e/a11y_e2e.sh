@@ -24,17 +24,26 @@ step "start in a folder without the picture"
 cd "$out/work"
 "$danse" >"$out/danse.log" 2>&1 &
 danse_pid=$!
-wait_for 60 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
-window=$(printf '0x%x' "$(xdotool search --name '^Vue$' | head -1)")
+# Mapped, not merely named: only then has X its place.
+wait_for 60 bash -c 'xdotool search --onlyvisible --name "^Vue$" >/dev/null' || fail "no window Vue on screen"
+window=$(printf '0x%x' "$(xdotool search --onlyvisible --name '^Vue$' | head -1)")
 
 step "what a screen reader sees"
-tree=$(reader show danse) || fail "danse is not on the accessibility bus"
-echo "$tree" | sed 's/^/   /'
 # Where X has the client area, in screen coordinates.
 read -r cw ch cx cy <<<"$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
   /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print w, h, x, y}')"
+# The reader's tree, once it has the frame showing where X has it.
+frame_read() {
+  local tree
+  # Only the tree on standard output: the reader's warnings are not part of it.
+  tree=$(reader show danse 2>"$out/reader.err") || { cat "$out/reader.err"; return 1; }
+  echo "$tree"
+  grep -q "^  frame \"Vue\" ${cw}x$ch+$cx+$cy .*showing" <<<"$tree"
+}
+wait_for_state 60 frame_read || fail "no frame Vue at ${cw}x$ch+$cx+$cy showing:$(said)"
+tree=$STATE
+echo "$tree" | sed 's/^/   /'
 grep -qx "application \"danse\" toolkit=danse" <<<"$(head -1 <<<"$tree")" || fail "no application named danse"
-grep -q "^  frame \"Vue\" ${cw}x$ch+$cx+$cy .*showing" <<<"$tree" || fail "no frame Vue at ${cw}x$ch+$cx+$cy"
 button=$(grep '^    push button "Danses" ' <<<"$tree") || fail "no push button Danses in the frame"
 [[ $button =~ \ 97x33\+$((cx + 16))\+$((cy + 8))\  ]] || fail "Danses is not 97x33 at the button's place: $button"
 [[ $button =~ focusable ]] || fail "Danses is not focusable"
