@@ -52,6 +52,7 @@ button=$(grep '^    push button "Danses" ' <<<"$tree") || fail "no push button D
 step "idle with the bridge loaded: no CPU"
 cpu() { awk '{print $14 + $15}' "/proc/$danse_pid/stat"; }
 before=$(cpu)
+# A span to watch over, not a wait for a state: idle, the count does not move.
 sleep 2
 after=$(cpu)
 echo "   utime+stime: $before -> $after ticks"
