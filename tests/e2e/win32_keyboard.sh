@@ -8,28 +8,28 @@ probe() { wine "$probe" "$@" | tr -d '\r'; }
 # The X server's focus window, as the probe writes X window ids.
 x_focus() { printf '0x%x\n' "$(xdotool getwindowfocus 2>/dev/null || echo 0)"; }
 
-# Prints where X sends the keys and what the probe says about the window ($1:
-# window or box, $2: title); fails unless X sends them to that window's X window.
+# Prints where X sends the keys, then what the probe says about the window ($1:
+# window or box, $2: title); fails when Windows knows no such window.
 keyboard_facts() {
-  local focus facts
-  focus=$(x_focus)
-  echo "X focus $focus"
-  facts=$(probe "$1" "$2") || { echo "Windows knows no visible $1 titled $2"; return 1; }
-  echo "$facts"
-  grep -qx "x11-window $focus" <<<"$facts"
+  echo "X focus $(x_focus)"
+  probe "$1" "$2" || { echo "Windows knows no visible $1 titled $2"; return 1; }
 }
 
-# Keys reach the window's button: X gives the keys to the window, and Windows
+# Keys reach the window's button: X sends the keys to its X window, and Windows
 # has it active with the button focused.
 window_takes_keys() {
   local facts
   facts=$(keyboard_facts window "$1") || { echo "$facts"; return 1; }
   echo "$facts"
-  grep -qx 'active yes' <<<"$facts" && grep -q '^child Button .* focus=yes$' <<<"$facts"
+  grep -qx 'active yes' <<<"$facts" && grep -q '^child Button .* focus=yes$' <<<"$facts" &&
+    grep -qx "x11-window $(sed -n 's/^X focus //p' <<<"$facts")" <<<"$facts"
 }
 
-# Keys reach the box's OK button. X is asked first, Windows second: so the box's
-# thread has answered the probe after X moved the focus, and has seen that move.
+# Keys reach the box's OK button: Windows has it active with OK focused. Wine
+# may leave X's focus on the owner (keys then still go to the active window);
+# where it moves it to the box, it does so before the box's thread answers the
+# probe, which has then seen the move too. A Return sooner than that can meet
+# Wine's news of the move after the box is gone, and it leaves no window active.
 box_takes_keys() {
   local facts
   facts=$(keyboard_facts box "$1") || { echo "$facts"; return 1; }
