@@ -15,6 +15,12 @@ keyboard_facts() {
   probe "$1" "$2" || { echo "Windows knows no visible $1 titled $2"; return 1; }
 }
 
+# For a failure's message: where Windows sends the keys instead; fails.
+keys_went_to() {
+  probe keyboard | sed 's/^/keys go to: /'
+  return 1
+}
+
 # Keys reach the window's button: X sends the keys to its X window, and Windows
 # has it active with the button focused.
 window_takes_keys() {
@@ -22,7 +28,8 @@ window_takes_keys() {
   facts=$(keyboard_facts window "$1") || { echo "$facts"; return 1; }
   echo "$facts"
   grep -qx 'active yes' <<<"$facts" && grep -q '^child Button .* focus=yes$' <<<"$facts" &&
-    grep -qx "x11-window $(sed -n 's/^X focus //p' <<<"$facts")" <<<"$facts"
+    grep -qx "x11-window $(sed -n 's/^X focus //p' <<<"$facts")" <<<"$facts" && return
+  keys_went_to
 }
 
 # Keys reach the box's OK button: Windows has it active with OK focused. Wine
@@ -34,5 +41,6 @@ box_takes_keys() {
   local facts
   facts=$(keyboard_facts box "$1") || { echo "$facts"; return 1; }
   echo "$facts"
-  grep -qx 'active yes' <<<"$facts" && grep -qx 'focus "OK"' <<<"$facts"
+  grep -qx 'active yes' <<<"$facts" && grep -qx 'focus "OK"' <<<"$facts" && return
+  keys_went_to
 }
