@@ -111,16 +111,16 @@ XvfbStart 1024x768x24 || fail "Xvfb did not start"
 folder=$root$(sed -n 's/^Path=//p' "$desktop")
 (cd "$folder" && exec "$root/usr/bin/danse") >"$out/danse.log" 2>&1 &
 danse_pid=$!
-wait_for 10 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
+wait_for 60 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
 window=$(xdotool search --name '^Vue$' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 cx=$X cy=$Y
-wait_for 10 screen_pixel_is start $((cx + 16)) $((cy + 8)) = 000000 || fail "the button is not drawn"
+wait_for 60 screen_pixel_is start $((cx + 16)) $((cy + 8)) = 000000 || fail "the button is not drawn"
 error_box() { xdotool search --name '^danse$' >/dev/null && import -window root "$out/error-box.png" && echo "an error box (see $out/error-box.png)"; }
 xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
 first=$(convert "$root/usr/share/danse/mademoiselle.bmp" -format '%[hex:u.p{0,0}]' info: | cut -c1-6)
-wait_for 20 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fail "no picture at (100,100); $(error_box)"
-wait_for 60 screen_pixel_is stretched $((cx + 600)) $((cy + 300)) ! FFFFFF || fail "no stretched frame reached x=600; $(error_box)"
+wait_for 60 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fail "no picture at (100,100); $(error_box)"
+wait_for 120 screen_pixel_is stretched $((cx + 600)) $((cy + 300)) ! FFFFFF || fail "no stretched frame reached x=600; $(error_box)"
 ! error_box >/dev/null || fail "$(error_box)"
 kill -0 "$danse_pid" || fail "the program ended"
 echo "PASS: $(basename "$deb"), screenshot $out/stretched.png"

@@ -20,13 +20,21 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-// Polls for up to 5 s; the found window, or null.
-HWND WaitForWindow(const std::function<HWND()>& find) {
-  for (int i = 0; i < 200; ++i) {
-    if (const HWND window = find(); window && IsWindowVisible(window)) return window;
+// Polls until done() holds; the minute is a guard against a hang, not a timing.
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
-  return nullptr;
+  return true;
+}
+
+// The window find() gives once it is visible, or null.
+HWND WaitForWindow(const std::function<HWND()>& find) {
+  HWND found = nullptr;
+  WaitUntil([&] { return (found = find()) && IsWindowVisible(found); });
+  return found && IsWindowVisible(found) ? found : nullptr;
 }
 
 TEST(Win32Application, NoMemoryForAResizedWindowIsShownInTheErrorBoxAndTheLoopGoesOn) {
@@ -38,9 +46,14 @@ TEST(Win32Application, NoMemoryForAResizedWindowIsShownInTheErrorBoxAndTheLoopGo
   std::wstring title, text;
   bool aliveAfterTheBox = false;
   // What a user and another program do, from their own thread while the loop runs.
+  const DWORD loopThread = GetCurrentThreadId();
   std::thread user([&] {
     const HWND window = WaitForWindow([] { return FindWindowW(nullptr, L"Vue"); });
-    if (!window) return;
+    if (!window) {
+      // Nothing to close: the loop is ended so that the test fails rather than hangs.
+      PostThreadMessageW(loopThread, WM_QUIT, 0, 0);
+      return;
+    }
     {
       const testsupport::TGdiExhaustion exhaustion;
       // Sent to the loop's thread, handled inside its GetMessage; returns once handled.
@@ -53,8 +66,10 @@ TEST(Win32Application, NoMemoryForAResizedWindowIsShownInTheErrorBoxAndTheLoopGo
       for (HWND child = nullptr; (child = FindWindowExW(box, child, L"Static", nullptr));)
         if (!WindowText(child).empty()) text = WindowText(child);
       SendMessageW(box, WM_COMMAND, IDOK, 0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      aliveAfterTheBox = IsWindow(window) && IsWindowVisible(window);
+      // The box gone, the loop goes on: the window is there and its thread answers.
+      DWORD_PTR answer = 0;
+      aliveAfterTheBox = WaitUntil([] { return !FindWindowW(L"#32770", nullptr); }) && IsWindowVisible(window) &&
+                         SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
     }
     PostMessageW(window, WM_CLOSE, 0, 0);
   });

@@ -227,8 +227,8 @@ TEST(Win32BackendRun, EndsWhenTheWindowIsClosedByAPostedOrASentClose) {
     if (close.sent) {
       closer = std::thread([&] {
         SendMessageW(handle, WM_CLOSE, 0, 0);
-        for (int i = 0; i < 100 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        // Still waiting after 5 s: wake the loop so that the test fails rather than hangs.
+        for (int i = 0; i < 1200 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Still waiting after a minute: wake the loop so that the test fails rather than hangs.
         if (!returned) {
           rescued = true;
           PostThreadMessageW(loopThread, WM_QUIT, 0, 0);

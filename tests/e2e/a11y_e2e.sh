@@ -24,17 +24,26 @@ step "start in a folder without the picture"
 cd "$out/work"
 "$danse" >"$out/danse.log" 2>&1 &
 danse_pid=$!
-wait_for 10 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
-window=$(printf '0x%x' "$(xdotool search --name '^Vue$' | head -1)")
+# Mapped, not merely named: only then has X its place.
+wait_for 60 bash -c 'xdotool search --onlyvisible --name "^Vue$" >/dev/null' || fail "no window Vue on screen"
+window=$(printf '0x%x' "$(xdotool search --onlyvisible --name '^Vue$' | head -1)")
 
 step "what a screen reader sees"
-tree=$(reader show danse) || fail "danse is not on the accessibility bus"
-echo "$tree" | sed 's/^/   /'
 # Where X has the client area, in screen coordinates.
 read -r cw ch cx cy <<<"$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
   /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print w, h, x, y}')"
+# The reader's tree, once it has the frame showing where X has it.
+frame_read() {
+  local tree
+  # Only the tree on standard output: the reader's warnings are not part of it.
+  tree=$(reader show danse 2>"$out/reader.err") || { cat "$out/reader.err"; return 1; }
+  echo "$tree"
+  grep -q "^  frame \"Vue\" ${cw}x$ch+$cx+$cy .*showing" <<<"$tree"
+}
+wait_for_state 60 frame_read || fail "no frame Vue at ${cw}x$ch+$cx+$cy showing:$(said)"
+tree=$STATE
+echo "$tree" | sed 's/^/   /'
 grep -qx "application \"danse\" toolkit=danse" <<<"$(head -1 <<<"$tree")" || fail "no application named danse"
-grep -q "^  frame \"Vue\" ${cw}x$ch+$cx+$cy .*showing" <<<"$tree" || fail "no frame Vue at ${cw}x$ch+$cx+$cy"
 button=$(grep '^    push button "Danses" ' <<<"$tree") || fail "no push button Danses in the frame"
 [[ $button =~ \ 97x33\+$((cx + 16))\+$((cy + 8))\  ]] || fail "Danses is not 97x33 at the button's place: $button"
 [[ $button =~ focusable ]] || fail "Danses is not focusable"
@@ -43,6 +52,7 @@ button=$(grep '^    push button "Danses" ' <<<"$tree") || fail "no push button D
 step "idle with the bridge loaded: no CPU"
 cpu() { awk '{print $14 + $15}' "/proc/$danse_pid/stat"; }
 before=$(cpu)
+# A span to watch over, not a wait for a state: idle, the count does not move.
 sleep 2
 after=$(cpu)
 echo "   utime+stime: $before -> $after ticks"
@@ -52,24 +62,25 @@ step "its action with no picture: the error box, announced and read"
 alert=$(reader press danse Danses --expect-alert) || fail "no alert after Danses' action"
 echo "   $alert"
 [ "$alert" = "alert \"danse\" modal=True text=\"Impossible d'ouvrir le fichier mademoiselle.bmp.\"" ] || fail "alert"
-xdotool search --name '^danse$' >/dev/null || fail "the box is not on screen"
-sleep 0.3
-shot box
+wait_for_state 60 xdotool search --name '^danse$' || fail "the box is not on screen"
+# Its screenshot, once its face is drawn.
+eval "$(xdotool getwindowgeometry --shell "$(head -1 <<<"$STATE")")"
+wait_for 60 screen_pixel_is box $((X + 2)) $((Y + 2)) = D4D0C8 || fail "the box is not drawn"
 
 step "OK's action closes it; the program goes on"
 reader press danse OK || fail "OK has no action"
 reader gone danse alert danse || fail "the alert stayed"
-wait_for 5 bash -c '! xdotool search --name "^danse$" >/dev/null' || fail "the box stayed on screen"
+wait_for 60 bash -c '! xdotool search --name "^danse$" >/dev/null' || fail "the box stayed on screen"
 kill -0 "$danse_pid" || fail "program ended"
 
 step "with the picture, the action plays the dance"
 cp "$picture" "$out/work/mademoiselle.bmp"
 first=$(convert "$picture" -format '%[hex:u.p{0,0}]' info: | cut -c1-6)
 reader press danse Danses || fail "Danses refused its action"
-wait_for 10 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fail "no picture at (100,100)"
-wait_for 60 screen_pixel_is stretched $((cx + 600)) $((cy + 300)) ! FFFFFF || fail "no stretched frame reached x=600"
+wait_for 60 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fail "no picture at (100,100)"
+wait_for 120 screen_pixel_is stretched $((cx + 600)) $((cy + 300)) ! FFFFFF || fail "no stretched frame reached x=600"
 # Nothing is handled during a dance; once it is over, readers are answered again.
-wait_for 120 bash -c "'$here/atspi_probe.py' --timeout 2 show danse >/dev/null 2>&1" ||
+wait_for 300 bash -c "'$here/atspi_probe.py' --timeout 2 show danse >/dev/null 2>&1" ||
   fail "danse no longer answers its readers"
 
 step "close the window"

@@ -54,13 +54,13 @@ for entry in "${sessions[@]}"; do
   step "$name"
   (cd "$out/work" && exec env "${changes[@]}" "$danse" >"$out/printed" 2>&1) &
   danse_pid=$!
-  wait_for 10 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "$name: no window Vue"
+  wait_for 60 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "$name: no window Vue"
   if [ "$name" = NO_AT_BRIDGE=1 ]; then
     ! "$here/atspi_probe.py" --timeout 2 show danse >/dev/null 2>&1 || fail "on the accessibility bus despite NO_AT_BRIDGE=1"
   fi
   kill "$danse_pid"
   wait "$danse_pid" 2>/dev/null || true
-  wait_for 5 bash -c '! xdotool search --name "^Vue$" >/dev/null' || fail "$name: the window stayed"
+  wait_for 60 bash -c '! xdotool search --name "^Vue$" >/dev/null' || fail "$name: the window stayed"
   [ ! -s "$out/printed" ] || fail "$name: printed $(cat "$out/printed")"
 done
 echo PASS

@@ -126,7 +126,7 @@ def gone(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--timeout", type=float, default=10)
+    parser.add_argument("--timeout", type=float, default=60)
     commands = parser.add_subparsers(dest="command", required=True)
     for name, handler in (("show", show), ("press", press), ("alert", alert), ("gone", gone)):
         command = commands.add_parser(name)

@@ -23,26 +23,26 @@ for state in idle dancing box; do
   XvfbStart 1024x768x24
   # Other X servers starting on the machine at the same moment can leave a
   # fresh one unreachable; that is no fault of ours, so start it once more.
-  if ! wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1; then
+  if ! wait_for 20 xdotool getdisplaygeometry >/dev/null 2>&1; then
     echo "   $DISPLAY does not answer; a new Xvfb"
     XvfbStop
     XvfbStart 1024x768x24
-    wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb's display does not answer"
+    wait_for 20 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb's display does not answer"
   fi
   "$danse" 2>stderr &
   danse_pid=$!
   # Mapped, not merely made: a click before that would go nowhere.
-  wait_for 20 bash -c 'xdotool search --onlyvisible --name "^Vue$" >/dev/null' || fail "no window Vue"
+  wait_for 60 bash -c 'xdotool search --onlyvisible --name "^Vue$" >/dev/null' || fail "no window Vue"
   window=$(xdotool search --onlyvisible --name '^Vue$' | head -1)
   case $state in
     dancing)
       eval "$(xdotool getwindowgeometry --shell "$window")"
       xdotool mousemove --window "$window" 60 24 click 1
-      out=$PWD wait_for 20 screen_pixel_is frame $((X + 100)) $((Y + 100)) ! FFFFFF || fail "no dance"
+      out=$PWD wait_for 60 screen_pixel_is frame $((X + 100)) $((Y + 100)) ! FFFFFF || fail "no dance"
       ;;
     box)
       xdotool mousemove --window "$window" 60 24 click 1
-      wait_for 20 bash -c 'xdotool search --onlyvisible --name "^danse$" >/dev/null' || fail "no error box"
+      wait_for 60 bash -c 'xdotool search --onlyvisible --name "^danse$" >/dev/null' || fail "no error box"
       ;;
   esac
   kill -0 "$danse_pid" || fail "ended before the display went"

@@ -22,3 +22,16 @@ screen_pixel_is() {
   shot "$name"
   if [ "$op" = "!" ]; then [ "$(pixel "$name" "$x" "$y")" != "$colour" ]; else [ "$(pixel "$name" "$x" "$y")" = "$colour" ]; fi
 }
+
+# Like wait_for, keeping what the command printed last in $STATE (not shown):
+# a failing wait can tell what the system said.
+wait_for_state() {
+  local limit=$1; shift
+  local end=$((SECONDS + limit))
+  until STATE=$("$@" 2>&1); do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.1
+  done
+}
+# The last $STATE, indented, for a failure's message.
+said() { echo; sed 's/^/     /' <<<"$STATE"; }

@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$source_dir/tests/e2e/screen.sh"
 [ -n "${WINEPREFIX:-}" ] && [ -n "${DISPLAY:-}" ] || fail "needs WINEPREFIX and DISPLAY (run scripts/test.sh)"
 rm -rf "$out" && mkdir -p "$out"
-probe() { wine "$probe" "$@" | tr -d '\r'; }
+source "$source_dir/tests/e2e/win32_keyboard.sh"
 
 step "the Windows install rules: the program and its picture, nothing for a Linux desktop"
 cmake --install "$build" --prefix "$out/install" >/dev/null
@@ -59,20 +59,22 @@ done
 
 step "started from the Start menu's shortcut, a press dances the installed picture"
 (cd "$out" && wine start /unix "$shortcut") || fail "wine start of the shortcut"
-wait_for 20 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
-read -r _ cx cy _ <<<"$(probe window Vue | grep '^client ')" || fail "Windows knows no window Vue"
+wait_for 60 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
+# A click before the window is active and its button made would be lost.
+wait_for_state 60 window_takes_keys Vue || fail "Vue never became active with its button:$(said)"
+read -r _ cx cy _ <<<"$(grep '^client ' <<<"$STATE")"
 first=$(convert "$source_dir/samples/mademoiselle.bmp" -format '%[hex:u.p{0,0}]' info: | cut -c1-6)
 xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
-wait_for 5 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fail "no picture at (100,100)"
+wait_for 60 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fail "no picture at (100,100)"
 ! probe boxes >/dev/null || fail "an error box: $(probe boxes)"
 # Handled once the dance is over; the program then ends.
 probe close Vue || fail "no window Vue to close"
-wait_for 20 bash -c '! xdotool search --name "^Vue$" >/dev/null' || fail "the program did not end"
+wait_for 120 bash -c '! xdotool search --name "^Vue$" >/dev/null' || fail "the program did not end"
 
 step "the uninstaller, silent: no file, shortcut, folder or key left"
 # It runs a copy of itself from the temporary folder and returns at once.
 wine "$installed/uninstall.exe" /S || fail "uninstall.exe /S failed"
-wait_for 20 test ! -e "$installed" || fail "still there: $(ls -A "$installed")"
+wait_for 60 test ! -e "$installed" || fail "still there: $(ls -A "$installed")"
 [ ! -e "$shortcut" ] || fail "the shortcut is still there"
 ! wine reg query "$key" >/dev/null 2>&1 || fail "the uninstall key is still there"
 echo PASS

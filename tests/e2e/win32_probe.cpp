@@ -1,13 +1,21 @@
 // win32-probe: what Windows itself says about a program's windows, for the
 // end-to-end test to check beside its screenshots. Run in the same Wine prefix.
-//   win32-probe window TITLE   outer and client rectangles, the button, the focus
-//   win32-probe box TITLE      a message box: owner, text, icon, buttons
+//   win32-probe window TITLE   outer and client rectangles, whether it is active, the button, the focus
+//   win32-probe box TITLE      a message box: owner, text, icon, buttons, whether it is
+//                              active and which of its buttons has the focus
+//   (both add, under Wine, "x11-window ID": the X window that shows it)
 //   win32-probe boxes          the title of every visible message box, one a line
+//   win32-probe keyboard       the active window and the control with the focus, if any
 //   win32-probe close TITLE    sends the window WM_CLOSE, as a task manager does
+//   win32-probe answers TITLE  whether its thread handles a sent message within a second
+//                              (it does not mid-dance); exits 1 when not
 // Prints "key value" lines in UTF-8; exits 1 when no such visible window exists.
-#include <windows.h>
+#include "platform/files/windows_api.h"
+#include <shellapi.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +49,17 @@ HWND FocusOf(HWND window) {
   return info.hwndFocus;
 }
 
+// "Class "text"", or "none": how the probe names a window in its answers.
+std::string Describe(HWND window) {
+  return window ? ClassOf(window) + " \"" + Text(window) + "\"" : "none";
+}
+
+// Under Wine, the X window that shows it (Windows has none): where the X server sends keys names it.
+void PrintX11Window(HWND window) {
+  const auto id = reinterpret_cast<std::uintptr_t>(GetPropW(window, L"__wine_x11_whole_window"));
+  if (id) std::printf("x11-window 0x%llx\n", static_cast<unsigned long long>(id));
+}
+
 int ProbeWindow(HWND window) {
   RECT outer{};
   GetWindowRect(window, &outer);
@@ -52,6 +71,7 @@ int ProbeWindow(HWND window) {
   std::printf("client %ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
   std::printf("style 0x%08lx\n", static_cast<unsigned long>(GetWindowLongPtrW(window, GWL_STYLE)));
   std::printf("active %s\n", GetForegroundWindow() == window ? "yes" : "no");
+  PrintX11Window(window);
   const HWND focus = FocusOf(window);
   for (HWND child : Children(window)) {
     RECT bounds{};
@@ -69,6 +89,10 @@ int ProbeBox(HWND box) {
   const HWND owner = GetWindow(box, GW_OWNER);
   std::printf("owner \"%s\"\n", owner ? Text(owner).c_str() : "");
   std::printf("owner-enabled %s\n", owner && IsWindowEnabled(owner) ? "yes" : "no");
+  std::printf("active %s\n", GetForegroundWindow() == box ? "yes" : "no");
+  const HWND focus = FocusOf(box);
+  std::printf("focus \"%s\"\n", focus && IsChild(box, focus) ? Text(focus).c_str() : "");
+  PrintX11Window(box);
   for (HWND child : Children(box)) {
     const std::string kind = ClassOf(child);
     const auto style = static_cast<unsigned long>(GetWindowLongPtrW(child, GWL_STYLE));
@@ -96,6 +120,21 @@ int ProbeBoxTitles() {
   return found ? 0 : 1;
 }
 
+// Where a key pressed now would go: the active window, and the focus in its thread.
+int ProbeKeyboard() {
+  const HWND active = GetForegroundWindow();
+  std::printf("active %s\n", Describe(active).c_str());
+  std::printf("focus %s\n", Describe(active ? FocusOf(active) : nullptr).c_str());
+  return 0;
+}
+
+int ProbeAnswers(HWND window) {
+  DWORD_PTR result = 0;
+  const bool answered = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) != 0;
+  std::printf("answers %s\n", answered ? "yes" : "no");
+  return answered ? 0 : 1;
+}
+
 int SendClose(HWND window) {
   // Sent, not posted: the receiver handles it inside its GetMessage, which
   // returns to its loop only for posted messages.
@@ -105,17 +144,23 @@ int SendClose(HWND window) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "boxes") return ProbeBoxTitles();
+int main() {
+  // The wide command line: argv holds the title in the ANSI code page, which
+  // cannot spell every title.
+  int argc = 0;
+  const std::unique_ptr<LPWSTR, decltype(&LocalFree)> argv(CommandLineToArgvW(GetCommandLineW(), &argc), &LocalFree);
+  const std::wstring what = argc >= 2 ? argv.get()[1] : L"";
+  if (argc == 2 && what == L"boxes") return ProbeBoxTitles();
+  if (argc == 2 && what == L"keyboard") return ProbeKeyboard();
   if (argc != 3) {
-    std::fprintf(stderr, "usage: win32-probe window|box|close TITLE, or win32-probe boxes\n");
+    std::fprintf(stderr, "usage: win32-probe window|box|close|answers TITLE, or win32-probe boxes|keyboard\n");
     return 2;
   }
-  const std::string what = argv[1];
-  const std::wstring title = Utf8ToUtf16(argv[2]);
+  const std::wstring title = argv.get()[2];
   // Message boxes are dialogs (class #32770); the main window is any other class.
-  const HWND found = FindWindowW(what == "box" ? L"#32770" : nullptr, title.c_str());
+  const HWND found = FindWindowW(what == L"box" ? L"#32770" : nullptr, title.c_str());
   if (!found || !IsWindowVisible(found)) return 1;
-  if (what == "close") return SendClose(found);
-  return what == "box" ? ProbeBox(found) : ProbeWindow(found);
+  if (what == L"close") return SendClose(found);
+  if (what == L"answers") return ProbeAnswers(found);
+  return what == L"box" ? ProbeBox(found) : ProbeWindow(found);
 }

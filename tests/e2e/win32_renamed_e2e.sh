@@ -15,7 +15,7 @@ rm -rf "$out" && mkdir -p "$out/work"
 danse_pid=
 cleanup() { [ -z "$danse_pid" ] || kill "$danse_pid" 2>/dev/null || true; }
 trap cleanup EXIT
-probe() { wine "$probe" "$@" | tr -d '\r'; }
+source "$(dirname "$0")/win32_keyboard.sh"
 
 # file name -> the box's title
 cases=(
@@ -31,19 +31,19 @@ for case in "${cases[@]}"; do
   # No picture in the working folder: a press shows the error box.
   (cd "$out/work" && exec wine "$out/$name") >"$out/danse.log" 2>&1 &
   danse_pid=$!
-  wait_for 20 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "$name: no window Vue"
+  wait_for 60 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "$name: no window Vue"
   # A click before the window is active and its button made would be lost.
-  wait_for 10 bash -c "wine '$probe' window Vue | tr -d '\r' | grep -qx 'active yes' &&
-    wine '$probe' window Vue | grep -q '^child Button '" || fail "$name: Vue never became active with its button"
+  wait_for_state 60 window_takes_keys Vue || fail "$name: Vue never became active with its button:$(said)"
   # A click on the button, where Windows says the client area is.
-  read -r _ cx cy _ <<<"$(probe window Vue | grep '^client ')" || fail "$name: Windows knows no window Vue"
+  read -r _ cx cy _ <<<"$(grep '^client ' <<<"$STATE")"
   xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
-  wait_for 5 bash -c "wine '$probe' boxes >/dev/null" || fail "$name: no error box"
+  wait_for_state 60 probe boxes || fail "$name: no error box"
   titles=$(probe boxes)
   echo "   box titled \"$titles\""
   [ "$titles" = "$title" ] || fail "$name: the box is titled \"$titles\", not \"$title\""
+  wait_for_state 60 box_takes_keys "$title" || fail "$name: the box does not have the keyboard:$(said)"
   xdotool key Return
-  wait_for 5 bash -c "! wine '$probe' boxes >/dev/null" || fail "$name: Return did not dismiss the box"
+  wait_for_state 60 bash -c "! wine '$probe' boxes" || fail "$name: Return did not dismiss the box:$(said)"
 
   probe close Vue || fail "$name: no window Vue to close"
   timeout 5 tail --pid="$danse_pid" -f /dev/null || fail "$name: still running 5 s after a sent WM_CLOSE"

@@ -100,7 +100,8 @@ class TWin32BackendDriver : public TBackendDriver {
     const std::wstring wideTitle = Utf8ToUtf16(title);
     // The box is modal: read it from another thread, then press its OK button.
     std::thread reader([&] {
-      for (int i = 0; i < 200 && !seen; ++i) {
+      // Up to a minute: a guard against a hang on a loaded machine, not a timing.
+      for (int i = 0; i < 2400 && !seen; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         const HWND found = FindWindowW(L"#32770", wideTitle.c_str());
         if (!found || !IsWindowVisible(found)) continue;
