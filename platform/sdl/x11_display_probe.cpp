@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "platform/basics/exceptions.h"
+#include "platform/sdl/deadline_io.h"
 
 namespace {
 
@@ -47,35 +48,10 @@ std::optional<TDisplayName> ParseDisplay(const std::string& display) {
   return name;
 }
 
-long long NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-bool WaitFor(int fd, short events, long long deadline) {
-  for (;;) {
-    const long long left = deadline - NowMs();
-    if (left <= 0) return false;
-    pollfd entry{fd, events, 0};
-    const int ready = poll(&entry, 1, static_cast<int>(left));
-    if (ready > 0) return true;
-    if (ready < 0 && errno != EINTR) return false;
-  }
-}
-
-class TSocket {
+// A non-blocking stream socket of the family, closed with its owner.
+class TSocket : public TFd {
  public:
-  explicit TSocket(int family) : fd_(socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {}
-  ~TSocket() {
-    if (fd_ >= 0) close(fd_);
-  }
-  TSocket(const TSocket&) = delete;
-  TSocket& operator=(const TSocket&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
+  explicit TSocket(int family) : TFd(socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {}
 };
 
 enum TConnect { coConnected, coRefused, coTimedOut };

@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/sdl/deadline_io.h"
+
 namespace {
 
 struct TUnixAddress {
@@ -70,38 +72,6 @@ std::optional<TUnixAddress> ParseUnixEntry(const std::string& entry) {
   }
   return std::nullopt;
 }
-
-long long NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-// Waits for events on fd until the deadline; false on timeout.
-bool WaitFor(int fd, short events, long long deadline) {
-  for (;;) {
-    const long long left = deadline - NowMs();
-    if (left <= 0) return false;
-    pollfd entry{fd, events, 0};
-    const int ready = poll(&entry, 1, static_cast<int>(left));
-    if (ready > 0) return true;
-    if (ready < 0 && errno != EINTR) return false;
-  }
-}
-
-class TFd {
- public:
-  explicit TFd(int fd) : fd_(fd) {}
-  ~TFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 TBusAnswer ProbeUnix(const TUnixAddress& address, int timeoutMs) {
   const long long deadline = NowMs() + timeoutMs;
