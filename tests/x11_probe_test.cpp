@@ -105,4 +105,22 @@ TEST(X11DisplayProbe, TellsAnsweringFromAbsentFromSilent) {
   }
 }
 
+// The check's connection is handed over only when the server answered: held
+// open while SDL connects, it keeps a server that resets on its last client's
+// going from turning SDL away.
+TEST(X11DisplayProbe, HandsOverTheConnectionOnlyWhenTheServerAnswered) {
+  const TFakeServer answering(false, true);
+  const TFakeServer silent(false, false);
+  const struct {
+    int Number;
+    bool Kept;
+  } cases[] = {{answering.Number(), true}, {silent.Number(), false}, {99999, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Number);
+    TFd kept;
+    ProbeX11Display(std::string(":").append(std::to_string(c.Number)), 300, &kept);
+    EXPECT_EQ(kept.Get() >= 0, c.Kept);
+  }
+}
+
 }  // namespace

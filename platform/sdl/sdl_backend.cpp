@@ -30,7 +30,8 @@ TSdlLibraries::TSdlLibraries() {
   // SDL talks to the session bus as it starts; a hung bus would hold it for good.
   GuardSessionBus();
   // Xlib, under SDL_Init, waits for ever on a display that never answers.
-  GuardX11Display();
+  // The check's connection stays open until SDL has connected.
+  const TFd displayCheck = GuardX11Display();
   // A dance handles no events for seconds on purpose: a window manager that
   // pings the window would offer to kill the program meanwhile.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_PING, "0");

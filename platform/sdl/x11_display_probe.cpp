@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "platform/basics/exceptions.h"
 #include "platform/sdl/deadline_io.h"
@@ -76,7 +77,7 @@ TDisplayAnswer Greet(const TSocket& socket, long long deadline) {
   return recv(socket.Get(), reply, sizeof reply, 0) > 0 ? daAnswers : daAbsent;
 }
 
-TDisplayAnswer ProbeUnix(int number, long long deadline) {
+TDisplayAnswer ProbeUnix(int number, long long deadline, TFd& kept) {
   const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
   for (const bool abstract : {true, false}) {
     sockaddr_un address{};
@@ -84,10 +85,13 @@ TDisplayAnswer ProbeUnix(int number, long long deadline) {
     const std::size_t offset = abstract ? 1 : 0;  // an abstract name starts with a zero byte
     std::memcpy(address.sun_path + offset, path.data(), path.size());
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
-    const TSocket socket(AF_UNIX);
+    TSocket socket(AF_UNIX);
     switch (Connect(socket, reinterpret_cast<const sockaddr*>(&address), length, deadline)) {
-      case coConnected:
-        return Greet(socket, deadline);
+      case coConnected: {
+        const TDisplayAnswer answer = Greet(socket, deadline);
+        if (answer == daAnswers) kept = std::move(socket);
+        return answer;
+      }
       case coTimedOut:
         return daSilent;
       case coRefused:
@@ -97,17 +101,18 @@ TDisplayAnswer ProbeUnix(int number, long long deadline) {
   return daAbsent;
 }
 
-TDisplayAnswer ProbeTcp(const std::string& host, int number, long long deadline) {
+TDisplayAnswer ProbeTcp(const std::string& host, int number, long long deadline, TFd& kept) {
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   if (getaddrinfo(host.c_str(), std::to_string(6000 + number).c_str(), &hints, &found) != 0) return daAbsent;
   TDisplayAnswer answer = daAbsent;
   for (const addrinfo* entry = found; entry && answer == daAbsent; entry = entry->ai_next) {
-    const TSocket socket(entry->ai_family);
+    TSocket socket(entry->ai_family);
     switch (Connect(socket, entry->ai_addr, entry->ai_addrlen, deadline)) {
       case coConnected:
         answer = Greet(socket, deadline);
+        if (answer == daAnswers) kept = std::move(socket);
         break;
       case coTimedOut:
         answer = daSilent;
@@ -122,18 +127,24 @@ TDisplayAnswer ProbeTcp(const std::string& host, int number, long long deadline)
 
 }  // namespace
 
-TDisplayAnswer ProbeX11Display(const std::string& display, int timeoutMs) {
+TDisplayAnswer ProbeX11Display(const std::string& display, int timeoutMs, TFd* kept) {
   const auto name = ParseDisplay(display);
   if (!name) return daUnchecked;
   const long long deadline = NowMs() + timeoutMs;
-  return name->Host.empty() ? ProbeUnix(name->Number, deadline) : ProbeTcp(name->Host, name->Number, deadline);
+  TFd connection;
+  const TDisplayAnswer answer = name->Host.empty() ? ProbeUnix(name->Number, deadline, connection)
+                                                   : ProbeTcp(name->Host, name->Number, deadline, connection);
+  if (kept) *kept = std::move(connection);
+  return answer;
 }
 
-void GuardX11Display() {
+TFd GuardX11Display() {
   const char* display = std::getenv("DISPLAY");
   const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (!display || !*display || (driver && std::strcmp(driver, "x11") != 0)) return;
-  if (ProbeX11Display(display, X11AnswerTimeoutMs) == daSilent)
+  if (!display || !*display || (driver && std::strcmp(driver, "x11") != 0)) return TFd();
+  TFd connection;
+  if (ProbeX11Display(display, X11AnswerTimeoutMs, &connection) == daSilent)
     throw Exception("the X display \"" + std::string(display) + "\" took the connection but did not answer within " +
                     std::to_string(X11AnswerTimeoutMs / 1000) + " s");
+  return connection;
 }

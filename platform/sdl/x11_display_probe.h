@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/sdl/deadline_io.h"
+
 enum TDisplayAnswer {
   daAnswers,   // the server replied to the connection setup
   daAbsent,    // nothing listens there, or it hung up (Xlib says so itself)
@@ -13,11 +15,15 @@ enum TDisplayAnswer {
 
 // Connects as Xlib would for display (":0", "unix:0.1", "host:10") and
 // waits at most timeoutMs in all for the first byte of the server's reply.
-TDisplayAnswer ProbeX11Display(const std::string& display, int timeoutMs);
+// When the server answers and kept is given, the connection is handed over
+// open; otherwise it is closed.
+TDisplayAnswer ProbeX11Display(const std::string& display, int timeoutMs, TFd* kept = nullptr);
 
 // How long the X server may take to answer before the program gives up.
 constexpr int X11AnswerTimeoutMs = 3000;
 
 // Raises Exception when SDL would open an X display (DISPLAY set, no other
 // video driver asked for) that does not answer within X11AnswerTimeoutMs.
-void GuardX11Display();
+// Returns the check's connection, open: hold it until SDL has its own, since a
+// server that sees its last client go resets and turns SDL away meanwhile.
+TFd GuardX11Display();
