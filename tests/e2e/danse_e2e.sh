@@ -219,7 +219,11 @@ for xy in "16 8" "112 40" "23 20"; do
   read -r x y <<<"$xy"
   [ "$(pixel danced $((cx + x)) $((cy + y)))" = "$(pixel start $((cx + x)) $((cy + y)))" ] || fail "button painted over at $x,$y"
 done
-[ "$(pixel danced $((cx + 600)) $((cy + 300)))" != FFFFFF ] || fail "the trail is gone"
+# The trail: the frames cover most of the client area below the button. One
+# pixel would not do: the picture has white spots of its own.
+white=$(convert "$out/danced.png" -crop "640x380+$((cx + 20))+$((cy + 50))" -fill black +opaque white \
+  -format '%[fx:mean]' info:)
+awk -v w="$white" 'BEGIN { exit !(w < 0.5) }' || fail "the trail is gone ($white of the area is white)"
 
 step "closed during a dance: no 'not responding', ended after the dance"
 clients > "$out/clients"
