@@ -260,7 +260,10 @@ class PageCheck:
         underButton = Image.frombytes("RGBA", button[2:], self.CanvasPixels(button)).convert("RGB")
         self.Expect("the canvas under the button still white", set(underButton.getdata()), {WHITE})
         trail = Image.frombytes("RGBA", CLIENT, self.CanvasPixels((0, 0) + CLIENT)).convert("RGB")
-        self.Expect("a trail is left", len(set(trail.getdata())) > 50, True)
+        # Most of the client area is covered; counting colours would not do, as the last frames may
+        # show a part of the picture with few of them.
+        whites = sum(1 for pixel in trail.getdata() if pixel == WHITE)
+        self.Expect("a trail is left", whites < CLIENT[0] * CLIENT[1] // 2, True)
         # Pixel for pixel, but where the button lies over the canvas.
         shown = self.ScreenCrop((0, 0) + CLIENT)
         buttonArea = (button[0], button[1], button[0] + button[2], button[1] + button[3])
