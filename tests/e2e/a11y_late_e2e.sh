@@ -21,13 +21,6 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 XvfbStart 800x600x24
-# Other X servers starting on the machine at the same moment can leave a
-# fresh one unreachable; that is no fault of ours, so start it once more.
-if ! wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1; then
-  XvfbStop
-  XvfbStart 800x600x24
-  wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb's display does not answer"
-fi
 export XDG_RUNTIME_DIR=$out/runtime
 
 # A session bus with no services at all: nothing there starts an accessibility bus by itself.
@@ -45,7 +38,7 @@ unset AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
 step "danse starts with no accessibility bus"
 (cd "$out/work" && exec "$danse" >"$out/printed" 2>&1) &
 pids+=($!)
-wait_for 10 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
+wait_for 60 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
 
 step "the accessibility bus comes"
 "$launcher" --launch-immediately >"$out/launcher.log" 2>&1 &

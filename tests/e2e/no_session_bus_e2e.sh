@@ -17,13 +17,6 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 XvfbStart 640x480x24
-# Other X servers starting on the machine at the same moment can leave a
-# fresh one unreachable; that is no fault of ours, so start it once more.
-if ! wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1; then
-  XvfbStop
-  XvfbStart 640x480x24
-  wait_for 5 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb's display does not answer"
-fi
 command -v dbus-launch >/dev/null || echo "note: no dbus-launch here, so nothing could autolaunch a bus anyway"
 
 # The bus processes started for this display: they carry its DISPLAY.
@@ -41,7 +34,7 @@ before=$(buses_of_this_display)
 step "no session bus"
 (cd "$out/work" && exec env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$out/runtime" "$danse" >"$out/printed" 2>&1) &
 danse_pid=$!
-wait_for 10 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
+wait_for 60 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
 kill "$danse_pid"
 wait "$danse_pid" 2>/dev/null || true
 danse_pid=

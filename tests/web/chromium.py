@@ -17,9 +17,10 @@ ROOT = Path(__file__).resolve().parents[2]
 
 
 def LoadServer():
-    spec = importlib.util.spec_from_file_location("serve_site", ROOT / "scripts" / "serve-site.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    # The script's name has a dash, so it is loaded by path rather than imported.
+    found = importlib.util.spec_from_file_location("serve_site", ROOT / "scripts" / "serve-site.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
