@@ -8,7 +8,7 @@
 #include "platform/basics/exceptions.h"
 #include "platform/forms/icon.h"
 #include "platform/sdl/error_icon.h"
-#include "platform/forms/classic_colors.h"
+#include "platform/classic/classic_colors.h"
 #include "platform/sdl/word_wrap.h"
 #include "tests/support/test_surface.h"
 

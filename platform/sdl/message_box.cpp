@@ -4,7 +4,7 @@
 
 #include "platform/sdl/error_icon.h"
 #include "platform/sdl/sdl_font_cache.h"
-#include "platform/forms/classic_colors.h"
+#include "platform/classic/classic_colors.h"
 #include "platform/sdl/x11_dialog.h"
 
 TSdlMessageBox::TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TA11yActionQueue& actions,

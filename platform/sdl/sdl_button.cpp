@@ -2,7 +2,7 @@
 #include "platform/sdl/sdl_button.h"
 
 #include "platform/sdl/paint.h"
-#include "platform/forms/classic_colors.h"
+#include "platform/classic/classic_colors.h"
 
 namespace {
 

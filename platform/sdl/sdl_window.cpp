@@ -8,7 +8,7 @@
 #include "platform/sdl/paint.h"
 #include "platform/sdl/sdl_font_cache.h"
 #include "platform/sdl/sdl_window_list.h"
-#include "platform/forms/classic_colors.h"
+#include "platform/classic/classic_colors.h"
 #include "platform/sdl/window_placement.h"
 
 namespace {

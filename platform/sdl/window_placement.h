@@ -4,18 +4,7 @@
 
 #include <SDL.h>
 
-// How far a window manager's frame reaches beyond the client area.
-struct TFrameExtents {
-  int Left = 0;
-  int Right = 0;
-  int Top = 0;
-  int Bottom = 0;
-  bool operator==(const TFrameExtents&) const = default;
-};
-
-// The frame of the desktop that the layouts were designed on; used when no
-// window manager draws one, so that the client area is the same.
-inline constexpr TFrameExtents DesignFrame{8, 8, 31, 8};
+#include "platform/forms/frame_extents.h"
 
 // For as long as a window lives. Made while it is hidden: sizes and places it
 // so the frame is width x height at (left, top), with the frame the window

@@ -5,16 +5,11 @@
 
 #include "platform/web/canvas_pixels.h"
 #include "platform/web/page_bridge.h"
-#include "platform/forms/classic_colors.h"
+#include "platform/classic/classic_colors.h"
+#include "platform/forms/frame_extents.h"
 #include "platform/web/web_button.h"
 
 namespace {
-
-// The frame of the desktop that the layouts were designed on, which the page
-// draws around the client area, so that the client area is the same.
-constexpr int FrameSide = 8;
-constexpr int FrameTop = 31;
-constexpr int FrameBottom = 8;
 
 // The pixel height of a font given as a character height (negative) or a
 // cell height with its leading (positive).
@@ -23,7 +18,8 @@ int FontPixels(int height) { return height < 0 ? -height : std::max(1, height * 
 }  // namespace
 
 TRect WebClientSize(int width, int height) {
-  return {0, 0, std::max(1, width - 2 * FrameSide), std::max(1, height - FrameTop - FrameBottom)};
+  return {0, 0, std::max(1, width - DesignFrame.Left - DesignFrame.Right),
+          std::max(1, height - DesignFrame.Top - DesignFrame.Bottom)};
 }
 
 TWebWindow::TWebWindow(const TWindowParams& params) : background_(ColorToRgb(params.Color)) {

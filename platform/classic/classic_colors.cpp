@@ -1,5 +1,5 @@
 // The classic desktop's colour table, which neither Linux desktops nor pages provide.
-#include "platform/forms/classic_colors.h"
+#include "platform/classic/classic_colors.h"
 
 std::uint32_t ColorToRgb(TColor color) {
   if (!IsSystemColor(color)) return static_cast<std::uint32_t>(color) & 0xFFFFFFu;
