@@ -5,9 +5,14 @@ Reports, and fails (status 1) on:
   - an arrow from a lower layer (platform/basics < platform/files <
     platform/graphics) to any folder that is not below it, such as the forms
     layer or a backend;
-  - a system header of a window system (SDL, X11, windows.h) in a lower
-    layer, except windows.h in platform/files/windows_api.h, through which the
-    Windows file reader and its conversions include it;
+  - a system header of a window system (SDL, X11, Wayland, windows.h) in a
+    lower layer, except windows.h in platform/files/windows_api.h, through
+    which the Windows file reader and its conversions include it;
+  - a shared room (platform/classic, platform/atspi, platform/posix: what any
+    backend may use) that includes a window system's header or a backend, so
+    that AT-SPI, say, never includes SDL;
+  - a backend's private room (platform/sdl/x11) included from anywhere but its
+    backend (and the tests, which try it alone);
   - any cycle between folders.
 
     scripts/include-graph.py [ROOT]      (default: the checkout)
@@ -21,16 +26,29 @@ import tempfile
 
 SOURCE_FOLDERS = ("platform", "dance", "app", "tools", "tests", "bench", "fuzz")
 LOWER_LAYERS = ("platform/basics", "platform/files", "platform/graphics")
-WINDOW_SYSTEM_HEADER = re.compile(r"^(SDL|X11/|windows\.h$)", re.IGNORECASE)
+SHARED_ROOMS = ("platform/classic", "platform/atspi", "platform/posix")
+BACKENDS = ("platform/sdl", "platform/win32", "platform/web")
+# Folders inside a backend that count as folders of their own, each with the
+# only folders that may include it (besides itself and the tests).
+PRIVATE_ROOMS = {"platform/sdl/x11": ("platform/sdl",)}
+WINDOW_SYSTEM_HEADER = re.compile(r"^(SDL|X11/|wayland-|windows\.h$)", re.IGNORECASE)
 # The only lower-layer file that may include windows.h; the Windows files include it.
 WINDOWS_FILES = re.compile(r"^platform/files/windows_api\.h$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
 def folder_of(path):
-    """platform/graphics/bmp/x.h -> platform/graphics; tests/support/x.h -> tests."""
+    """platform/graphics/bmp/x.h -> platform/graphics; platform/sdl/x11/x.h ->
+    platform/sdl/x11; tests/support/x.h -> tests."""
     parts = path.split("/")
-    return "/".join(parts[:2]) if parts[0] == "platform" and len(parts) > 2 else parts[0]
+    if parts[0] != "platform" or len(parts) <= 2:
+        return parts[0]
+    room = "/".join(parts[:3])
+    return room if room in PRIVATE_ROOMS and len(parts) > 3 else "/".join(parts[:2])
+
+
+def is_backend(folder):
+    return folder in BACKENDS or folder in PRIVATE_ROOMS
 
 
 def scan(root):
@@ -87,12 +105,19 @@ def analyse(root):
     for rel, quoted, included in scan(root):
         source = folder_of(rel)
         if not quoted:
-            if source in LOWER_LAYERS and WINDOW_SYSTEM_HEADER.match(included) and not WINDOWS_FILES.match(rel):
-                problems.append(f"{rel}: includes the window system's <{included}>")
+            if WINDOW_SYSTEM_HEADER.match(included):
+                if source in LOWER_LAYERS and not WINDOWS_FILES.match(rel):
+                    problems.append(f"{rel}: includes the window system's <{included}>")
+                elif source in SHARED_ROOMS:
+                    problems.append(f"{rel}: the shared room {source} includes the window system's <{included}>")
             continue
         target = folder_of(included)
         if target == source or target not in SOURCE_FOLDERS and not target.startswith("platform/"):
             continue
+        if source in SHARED_ROOMS and is_backend(target):
+            problems.append(f"{rel}: the shared room {source} includes the backend {target} ({included})")
+        if target in PRIVATE_ROOMS and source not in PRIVATE_ROOMS[target] and source != "tests":
+            problems.append(f"{rel}: {target} is {PRIVATE_ROOMS[target][0]}'s own, not {source}'s ({included})")
         edges.setdefault(source, {}).setdefault(target, f"{rel} -> {included}")
         edges.setdefault(target, {})
         if source in LOWER_LAYERS:
@@ -115,9 +140,26 @@ def self_test():
         "platform/graphics/g.cpp": '#include "platform/files/f.h"\n#include "platform/forms/form.h"\n',
         "platform/forms/form.h": '#include "platform/sdl/window.h"\n',
         "platform/sdl/window.h": '#include "platform/forms/form.h"\n#include <SDL.h>\n',
+        "platform/sdl/x11/dialog.h": "#include <X11/Xlib.h>\n",
+        "platform/sdl/x11/keysym.h": '#include "platform/atspi/keys.h"\n',
+        "platform/sdl/button.h": '#include "platform/sdl/x11/dialog.h"\n',
+        "platform/atspi/keys.h": "#include <atk/atk.h>\n",
+        "platform/atspi/bridge.cpp": '#include "platform/sdl/x11/keysym.h"\n#include <SDL.h>\n',
+        "platform/classic/paint.cpp": '#include "platform/web/page.h"\n',
+        "platform/web/page.h": "#include <emscripten.h>\n",
+        "platform/posix/wait.h": "#include <wayland-client.h>\n",
+        "platform/forms/button.cpp": '#include "platform/sdl/x11/dialog.h"\n',
+        "tests/x11_test.cpp": '#include "platform/sdl/x11/dialog.h"\n',
     }
     expected = ["platform/files/f.cpp: includes the window system's <windows.h>",
                 "platform/graphics/g.cpp: platform/graphics reaches up to platform/forms",
+                "platform/atspi/bridge.cpp: the shared room platform/atspi includes the window system's <SDL.h>",
+                "platform/atspi/bridge.cpp: the shared room platform/atspi includes the backend platform/sdl/x11",
+                "platform/atspi/bridge.cpp: platform/sdl/x11 is platform/sdl's own, not platform/atspi's",
+                "platform/classic/paint.cpp: the shared room platform/classic includes the backend platform/web",
+                "platform/posix/wait.h: the shared room platform/posix includes the window system's <wayland-client.h>",
+                "platform/forms/button.cpp: platform/sdl/x11 is platform/sdl's own, not platform/forms's",
+                "cycle between platform/atspi <-> platform/sdl/x11",
                 "cycle between platform/forms <-> platform/sdl"]
     with tempfile.TemporaryDirectory() as root:
         for rel, text in files.items():
@@ -129,7 +171,9 @@ def self_test():
         extra = [p for p in problems if not any(p.startswith(e) for e in expected)]
         os.remove(os.path.join(root, "platform/files/f.cpp"))
         os.remove(os.path.join(root, "platform/graphics/g.cpp"))
-        os.remove(os.path.join(root, "platform/sdl/window.h"))
+        for rel in ("platform/sdl/window.h", "platform/atspi/bridge.cpp", "platform/classic/paint.cpp",
+                    "platform/forms/button.cpp", "platform/posix/wait.h"):
+            os.remove(os.path.join(root, rel))
         clean, _ = analyse(root)
     for p in missing:
         print("FAIL not reported:", p)
@@ -154,7 +198,8 @@ def main(argv):
     for p in problems:
         print("FAIL", p)
     if not problems:
-        print(f"include graph: {len(edges)} folders, no arrow up from {', '.join(LOWER_LAYERS)}, no cycle")
+        print(f"include graph: {len(edges)} folders, no arrow up from {', '.join(LOWER_LAYERS)}, "
+              f"no backend in {', '.join(SHARED_ROOMS)}, {', '.join(PRIVATE_ROOMS)} only in its backend, no cycle")
     return 1 if problems else 0
 
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/sdl/a11y/a11y_bridge.h"
-#include "platform/sdl/a11y/a11y_bus_watch.h"
-#include "platform/sdl/a11y/bus_probe.h"
+#include "platform/atspi/a11y_bridge.h"
+#include "platform/atspi/a11y_bus_watch.h"
+#include "platform/atspi/bus_probe.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {

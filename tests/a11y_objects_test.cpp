@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sdl/a11y/a11y_bridge.h"
-#include "platform/sdl/a11y/a11y_objects.h"
+#include "platform/atspi/a11y_bridge.h"
+#include "platform/atspi/a11y_objects.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "app/danse_icon.h"
 #include "platform/basics/exceptions.h"
-#include "platform/forms/icon.h"
-#include "platform/sdl/error_icon.h"
 #include "platform/classic/classic_colors.h"
-#include "platform/sdl/word_wrap.h"
+#include "platform/classic/error_icon.h"
+#include "platform/classic/word_wrap.h"
+#include "platform/forms/icon.h"
 #include "tests/support/test_surface.h"
 
 namespace {

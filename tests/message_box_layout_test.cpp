@@ -1,6 +1,6 @@
 // The error box's layout without a window: sizes, icon, text lines and the OK
 // button for short, wrapped, unbreakable, multi-line and empty texts.
-#include "platform/sdl/message_box_layout.h"
+#include "platform/classic/message_box_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/sdl/x11_display_probe.h"
+#include "platform/sdl/x11/x11_display_probe.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // and the loop that runs it the backend's.
 #include "platform/sdl/message_box.h"
 
-#include "platform/sdl/error_icon.h"
-#include "platform/sdl/sdl_font_cache.h"
 #include "platform/classic/classic_colors.h"
-#include "platform/sdl/x11_dialog.h"
+#include "platform/classic/error_icon.h"
+#include "platform/sdl/sdl_font_cache.h"
+#include "platform/sdl/x11/x11_dialog.h"
 
 TSdlMessageBox::TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TA11yActionQueue& actions,
                                TSdlWindow* owner, const std::string& title, const std::string& text)

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/classic/message_box_layout.h"
 #include "platform/forms/backend.h"
-#include "platform/sdl/message_box_layout.h"
 #include "platform/sdl/sdl_font.h"
 #include "platform/sdl/sdl_window.h"
 

@@ -5,12 +5,13 @@
 
 #include <filesystem>
 
+#include "platform/atspi/a11y_bridge.h"
 #include "platform/basics/exceptions.h"
-#include "platform/sdl/a11y/a11y_bridge.h"
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_window.h"
-#include "platform/sdl/x11_display_lost.h"
-#include "platform/sdl/x11_display_probe.h"
+#include "platform/sdl/x11/x11_display_lost.h"
+#include "platform/sdl/x11/x11_display_probe.h"
+#include "platform/sdl/x11/x11_window_of.h"
 
 std::unique_ptr<TBackend> CreateBackend() { return std::make_unique<TSdlBackend>(); }
 
@@ -54,7 +55,7 @@ TSdlLibraries::TSdlLibraries() {
   // surface request: a new X window, a remap, and far slower presents.
   // (Read at that request; Wayland has no window surface but that one.)
   if (driver != "wayland") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (driver == "x11") {
+  if (IsX11()) {
     EndOnLostX11Display();
     StartA11yBridge();
   }

@@ -1,8 +1,8 @@
 // The button's look (bevels, default frame, focus dots) and its input rules.
 #include "platform/sdl/sdl_button.h"
 
-#include "platform/sdl/paint.h"
 #include "platform/classic/classic_colors.h"
+#include "platform/classic/paint.h"
 
 namespace {
 

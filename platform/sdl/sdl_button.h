@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "platform/atspi/a11y_objects.h"
 #include "platform/basics/rect.h"
 #include "platform/forms/backend.h"
 #include "platform/graphics/surface.h"
-#include "platform/sdl/a11y/a11y_objects.h"
 #include "platform/sdl/sdl_font.h"
 
 class TSdlButton;

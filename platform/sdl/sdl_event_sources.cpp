@@ -2,18 +2,16 @@
 // the X socket and GLib's descriptors together.
 #include "platform/sdl/sdl_event_sources.h"
 
-#include <cstring>
-
-#include "platform/sdl/a11y/a11y_bridge.h"
-#include "platform/sdl/a11y/a11y_keys.h"
-#include "platform/sdl/a11y_key.h"
+#include "platform/atspi/a11y_bridge.h"
+#include "platform/atspi/a11y_keys.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/sdl_window_list.h"
+#include "platform/sdl/x11/keysym.h"
+#include "platform/sdl/x11/x11_window_of.h"
 
 TSdlEventSources::TSdlEventSources(const TSdlWindowList& windows) : windows_(windows) {
   // Only the X11 driver runs the bridge (see TSdlLibraries).
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && std::strcmp(driver, "x11") == 0) a11yBusWatch_ = WatchForA11yBus();
+  if (IsX11()) a11yBusWatch_ = WatchForA11yBus();
 }
 
 const TX11Connection& TSdlEventSources::X11() {

@@ -10,10 +10,10 @@
 
 #include <memory>
 
-#include "platform/sdl/a11y/a11y_action_queue.h"
-#include "platform/sdl/a11y/a11y_bus_watch.h"
-#include "platform/sdl/a11y/glib_wait.h"
-#include "platform/sdl/x11_connection.h"
+#include "platform/atspi/a11y_action_queue.h"
+#include "platform/atspi/a11y_bus_watch.h"
+#include "platform/atspi/glib_wait.h"
+#include "platform/sdl/x11/x11_connection.h"
 
 class TSdlWindowList;
 

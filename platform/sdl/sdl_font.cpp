@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/basics/exceptions.h"
-#include "platform/sdl/paint.h"
+#include "platform/classic/paint.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "platform/basics/exceptions.h"
-#include "platform/sdl/paint.h"
+#include "platform/classic/classic_colors.h"
+#include "platform/classic/paint.h"
 #include "platform/sdl/sdl_font_cache.h"
 #include "platform/sdl/sdl_window_list.h"
-#include "platform/classic/classic_colors.h"
-#include "platform/sdl/window_placement.h"
+#include "platform/sdl/x11/frame_placement.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ TSdlWindow::~TSdlWindow() {
   accessible_.reset();
   windows_.Remove(*this);
   placement_.reset();
-  gone_.Destroy(window_);
+  gone_.Destroy(window_.release());
 }
 
 TRect TSdlWindow::ScreenRect() const {

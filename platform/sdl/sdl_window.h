@@ -11,8 +11,8 @@
 #include "platform/forms/backend.h"
 #include "platform/sdl/sdl_button.h"
 #include "platform/sdl/sdl_handles.h"
-#include "platform/sdl/window_placement.h"
-#include "platform/sdl/x11_window_gone.h"
+#include "platform/sdl/x11/frame_placement.h"
+#include "platform/sdl/x11/x11_window_gone.h"
 
 class TSdlFontCache;
 class TSdlWindowList;

@@ -1,11 +1,11 @@
 // The error box's arithmetic: icon and text side by side in a band, centred
 // on each other, the OK button centred below, margins all round.
-#include "platform/sdl/message_box_layout.h"
+#include "platform/classic/message_box_layout.h"
 
 #include <algorithm>
 
-#include "platform/sdl/error_icon.h"
-#include "platform/sdl/word_wrap.h"
+#include "platform/classic/error_icon.h"
+#include "platform/classic/word_wrap.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/sdl/deadline_io.h"
+#include "platform/posix/deadline_io.h"
 
 enum TDisplayAnswer {
   daAnswers,   // the server replied to the connection setup

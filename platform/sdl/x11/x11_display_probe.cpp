@@ -1,7 +1,7 @@
 // The display check: DISPLAY read as Xlib reads it, a non-blocking connect
 // (the abstract socket first, as Xlib on Linux) and the 12 bytes of an X
 // connection setup, to which every server replies.
-#include "platform/sdl/x11_display_probe.h"
+#include "platform/sdl/x11/x11_display_probe.h"
 
 #include <netdb.h>
 #include <poll.h>
@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "platform/basics/exceptions.h"
-#include "platform/sdl/deadline_io.h"
+#include "platform/posix/deadline_io.h"
 
 namespace {
 

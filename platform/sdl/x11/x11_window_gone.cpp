@@ -1,9 +1,11 @@
 // The windows watched for their destruction, and the X error handler that
 // takes an error on one of them as news that it is gone.
-#include "platform/sdl/x11_window_gone.h"
+#include "platform/sdl/x11/x11_window_gone.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+
+#include "platform/sdl/x11/x11_window_of.h"
 
 namespace {
 
@@ -24,11 +26,10 @@ struct TX11ErrorHandler {
 };
 
 TX11WindowGone::TX11WindowGone(SDL_Window* window) : windowId_(SDL_GetWindowID(window)) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  display_ = info.info.x11.display;
-  xwindow_ = info.info.x11.window;
+  const TX11Window x11 = X11WindowOf(window);
+  if (!x11.Connection) return;
+  display_ = x11.Connection;
+  xwindow_ = x11.Id;
   next_ = Watches;
   Watches = this;
   // Once, after SDL's own handler, which ours hands every other error on to.
@@ -62,9 +63,9 @@ bool TX11WindowGone::MarkGone(unsigned long xwindow) {
 
 bool TX11WindowGone::Gone() const { return gone_; }
 
-void TX11WindowGone::Destroy(TSdlWindowHandle& window) const {
+void TX11WindowGone::Destroy(SDL_Window* window) const {
   if (!gone_) {
-    window.reset();
+    SDL_DestroyWindow(window);
     return;
   }
   auto* display = static_cast<Display*>(display_);
@@ -75,14 +76,14 @@ void TX11WindowGone::Destroy(TSdlWindowHandle& window) const {
   unmap.xunmap.event = xwindow_;
   unmap.xunmap.window = xwindow_;
   XPutBackEvent(display, &unmap);
-  window.reset();
+  SDL_DestroyWindow(window);
   // Still watched: the errors of destroying it are taken as what they are.
   XSync(display, False);
 }
 
 int SDLCALL TX11WindowGone::Watch(void* self, SDL_Event* event) {
   auto* watch = static_cast<TX11WindowGone*>(self);
-  if (event->type != SDL_SYSWMEVENT || event->syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
+  if (!IsX11Event(*event)) return 0;
   const XEvent& xevent = event->syswm.msg->msg.x11.event;
   if (xevent.type == DestroyNotify && xevent.xdestroywindow.window == watch->xwindow_ && !watch->closeQueued_) {
     watch->gone_ = true;

@@ -1,8 +1,8 @@
 // The accessible objects' states and signals over their lives.
-#include "platform/sdl/a11y/a11y_objects.h"
+#include "platform/atspi/a11y_objects.h"
 
-#include "platform/sdl/a11y/atk_types.h"
-#include "platform/sdl/a11y/never_destroyed.h"
+#include "platform/atspi/atk_types.h"
+#include "platform/atspi/never_destroyed.h"
 
 TA11yApplication::TA11yApplication()
     : TA11yNode(DanseAtkApplicationType(), ATK_ROLE_APPLICATION, "", nullptr, {}) {}

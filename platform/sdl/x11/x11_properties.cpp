@@ -1,5 +1,5 @@
 // Property reads through XGetWindowProperty, and the EWMH checks built on them.
-#include "platform/sdl/x11_properties.h"
+#include "platform/sdl/x11/x11_properties.h"
 
 #include <X11/Xatom.h>
 

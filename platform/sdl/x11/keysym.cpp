@@ -1,6 +1,6 @@
 // SDL's keycodes to X's keysyms: printable keys are their characters in
 // both; the others by table. With shift, the layout's shifted keysym.
-#include "platform/sdl/a11y_key.h"
+#include "platform/sdl/x11/keysym.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>

@@ -1,11 +1,11 @@
 // The window type, state, Motif hints and activation of a dialog on X11.
-#include "platform/sdl/x11_dialog.h"
+#include "platform/sdl/x11/x11_dialog.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include "platform/sdl/x11_properties.h"
+#include "platform/sdl/x11/x11_properties.h"
+#include "platform/sdl/x11/x11_window_of.h"
 
 namespace {
 
@@ -19,18 +19,6 @@ constexpr unsigned long MwmDecorationTitle = 8;
 constexpr unsigned long MwmDecorationMenu = 16;
 
 constexpr long SourceApplication = 1;
-
-struct TX11Window {
-  Display* Connection = nullptr;
-  Window Id = 0;
-};
-
-TX11Window X11WindowOf(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
-  return {info.info.x11.display, info.info.x11.window};
-}
 
 // When the user last acted on owner (SDL keeps it in _NET_WM_USER_TIME), or
 // the server's time now for a box no input brought up.
@@ -47,7 +35,7 @@ Time CausingTime(Display* display, Window window, Window owner) {
 void MarkX11Dialog(SDL_Window* window, SDL_Window* owner) {
   const TX11Window box = X11WindowOf(window);
   if (!box.Connection) return;
-  Display* display = box.Connection;
+  auto* display = static_cast<Display*>(box.Connection);
 
   Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
   XChangeProperty(display, box.Id, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
@@ -78,7 +66,7 @@ void MarkX11Dialog(SDL_Window* window, SDL_Window* owner) {
 bool ActivateX11Window(SDL_Window* window, SDL_Window* owner) {
   const TX11Window box = X11WindowOf(window);
   if (!box.Connection) return false;
-  Display* display = box.Connection;
+  auto* display = static_cast<Display*>(box.Connection);
   const Window ownerId = X11WindowOf(owner).Id;
   if (HasWindowManager(display)) {
     XEvent request{};

@@ -1,11 +1,11 @@
 // The listeners by id, for the process's life as AtkUtil's class is.
-#include "platform/sdl/a11y/a11y_keys.h"
+#include "platform/atspi/a11y_keys.h"
 
 #include <map>
 #include <utility>
 #include <vector>
 
-#include "platform/sdl/a11y/never_destroyed.h"
+#include "platform/atspi/never_destroyed.h"
 
 namespace {
 

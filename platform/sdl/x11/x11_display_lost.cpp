@@ -1,6 +1,6 @@
 // Xlib's own handler calls exit(), whose destructors close the windows over
 // the dead connection and can loop in Xlib for ever; ours leaves at once.
-#include "platform/sdl/x11_display_lost.h"
+#include "platform/sdl/x11/x11_display_lost.h"
 
 #include <X11/Xlib.h>
 #include <unistd.h>

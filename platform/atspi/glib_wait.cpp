@@ -1,6 +1,6 @@
 // GLib's main context stepped by hand: prepare, query its descriptors,
 // poll them with ours, check, dispatch.
-#include "platform/sdl/a11y/glib_wait.h"
+#include "platform/atspi/glib_wait.h"
 
 #include <glib.h>
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/sdl/a11y/a11y_action_queue.h"
-#include "platform/sdl/a11y/a11y_node.h"
+#include "platform/atspi/a11y_action_queue.h"
+#include "platform/atspi/a11y_node.h"
 
 // The root: one per process, what AtkUtil's get_root hands the bridge.
 class TA11yApplication : public TA11yNode {

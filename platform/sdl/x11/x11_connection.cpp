@@ -1,14 +1,11 @@
 // The X connection taken from SDL's window-manager information.
-#include "platform/sdl/x11_connection.h"
+#include "platform/sdl/x11/x11_connection.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
-TX11Connection::TX11Connection(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) display_ = info.info.x11.display;
-}
+#include "platform/sdl/x11/x11_window_of.h"
+
+TX11Connection::TX11Connection(SDL_Window* window) : display_(X11WindowOf(window).Connection) {}
 
 int TX11Connection::Fd() const { return display_ ? ConnectionNumber(static_cast<Display*>(display_)) : -1; }
 

@@ -1,10 +1,10 @@
 // Drawn from distances rather than stored, so it needs no image file.
-#include "platform/sdl/error_icon.h"
+#include "platform/classic/error_icon.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "platform/sdl/paint.h"
+#include "platform/classic/paint.h"
 
 void PaintErrorIcon(const TSurface& surface, int left, int top, const TRect& clip) {
   constexpr double Centre = (ErrorIconSize - 1) / 2.0;

@@ -5,8 +5,6 @@
 
 #include <SDL.h>
 
-#include "platform/sdl/sdl_handles.h"
-
 class TX11WindowGone {
  public:
   // Watches window's X window; does nothing off X11. When it goes, a close
@@ -19,11 +17,11 @@ class TX11WindowGone {
   // Whether another client has destroyed it (known from its destruction, or
   // from a request on it that failed since).
   bool Gone() const;
-  // Destroys the watched window. One already gone needs care: SDL waits for
-  // it to be unmapped, which it never will be now, and the errors of
-  // destroying it must come in at once, while they are still taken as such
-  // (SDL puts Xlib's fatal handler back as it closes the display).
-  void Destroy(TSdlWindowHandle& window) const;
+  // Destroys the watched window, which it takes over. One already gone needs
+  // care: SDL waits for it to be unmapped, which it never will be now, and
+  // the errors of destroying it must come in at once, while they are still
+  // taken as such (SDL puts Xlib's fatal handler back as it closes the display).
+  void Destroy(SDL_Window* window) const;
 
  private:
   static int SDLCALL Watch(void* self, SDL_Event* event);

@@ -1,6 +1,6 @@
 // Frame extents through EWMH on X11: _NET_REQUEST_FRAME_EXTENTS before
 // mapping where the manager answers it, _NET_FRAME_EXTENTS whenever it changes.
-#include "platform/sdl/window_placement.h"
+#include "platform/sdl/x11/frame_placement.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -9,7 +9,8 @@
 
 #include <optional>
 
-#include "platform/sdl/x11_properties.h"
+#include "platform/sdl/x11/x11_properties.h"
+#include "platform/sdl/x11/x11_window_of.h"
 
 namespace {
 
@@ -46,17 +47,15 @@ std::optional<TFrameExtents> RequestFrameExtents(Display* display, Window window
 
 TFramePlacement::TFramePlacement(SDL_Window* window, int left, int top, int width, int height)
     : width_(width), height_(height) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
-      !HasWindowManager(info.info.x11.display)) {
+  const TX11Window x11 = X11WindowOf(window);
+  auto* display = static_cast<Display*>(x11.Connection);
+  if (!display || !HasWindowManager(display)) {
     SDL_SetWindowSize(window, width - DesignFrame.Left - DesignFrame.Right,
                       height - DesignFrame.Top - DesignFrame.Bottom);
     SDL_SetWindowPosition(window, left + DesignFrame.Left, top + DesignFrame.Top);
     return;
   }
-  Display* display = info.info.x11.display;
-  const Window xwindow = info.info.x11.window;
+  const Window xwindow = x11.Id;
   display_ = display;
   xwindow_ = xwindow;
   extentsAtom_ = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
@@ -88,7 +87,7 @@ TFramePlacement::~TFramePlacement() {
 
 int SDLCALL TFramePlacement::Watch(void* self, SDL_Event* event) {
   auto* placement = static_cast<TFramePlacement*>(self);
-  if (event->type != SDL_SYSWMEVENT || event->syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
+  if (!IsX11Event(*event)) return 0;
   const XEvent& xevent = event->syswm.msg->msg.x11.event;
   if (xevent.type == PropertyNotify && xevent.xproperty.window == placement->xwindow_ &&
       xevent.xproperty.atom == placement->extentsAtom_)

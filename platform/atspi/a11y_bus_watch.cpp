@@ -1,6 +1,6 @@
 // The watch's match rules, added without waiting for the bus's reply, and
 // the signals read off the connection by hand (no libdbus main loop).
-#include "platform/sdl/a11y/a11y_bus_watch.h"
+#include "platform/atspi/a11y_bus_watch.h"
 
 #include <dbus/dbus.h>
 #include <glib-unix.h>

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/sdl/a11y/bus_probe.h"
+#include "platform/atspi/bus_probe.h"
 
 class TA11yBusWatch {
  public:

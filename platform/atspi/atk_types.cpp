@@ -1,14 +1,14 @@
 // The ATK side of each role: the object's tree and states for all, extents
 // (AtkComponent) for windows and their parts, AtkWindow's signals for
 // windows, AtkAction for buttons, AtkText for labels.
-#include "platform/sdl/a11y/atk_types.h"
+#include "platform/atspi/atk_types.h"
 
 #include <glib-object.h>
 
 #include <algorithm>
 #include <string>
 
-#include "platform/sdl/a11y/a11y_objects.h"
+#include "platform/atspi/a11y_objects.h"
 
 namespace {
 

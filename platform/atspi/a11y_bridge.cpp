@@ -2,7 +2,7 @@
 // with bounded waits and handed over in AT_SPI_BUS_ADDRESS (so the bridge
 // asks no one else), its warnings muted while it sets up; and the watch for
 // a bus that comes later.
-#include "platform/sdl/a11y/a11y_bridge.h"
+#include "platform/atspi/a11y_bridge.h"
 
 #include <atk-bridge.h>
 #include <atk/atk.h>
@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sdl/a11y/a11y_keys.h"
-#include "platform/sdl/a11y/a11y_objects.h"
-#include "platform/sdl/a11y/bus_probe.h"
+#include "platform/atspi/a11y_keys.h"
+#include "platform/atspi/a11y_objects.h"
+#include "platform/atspi/bus_probe.h"
 
 #ifndef DANSE_VERSION
 #define DANSE_VERSION "0"

@@ -1,7 +1,7 @@
 // The bus checks: D-Bus addresses read as far as unix sockets go, a raw
 // non-blocking connect and the first line of the authentication exchange
 // (libdbus itself blocks without limit there), and one bounded method call.
-#include "platform/sdl/a11y/bus_probe.h"
+#include "platform/atspi/bus_probe.h"
 
 #include <dbus/dbus.h>
 #include <fcntl.h>
@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/sdl/deadline_io.h"
+#include "platform/posix/deadline_io.h"
 
 namespace {
 

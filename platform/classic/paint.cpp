@@ -1,5 +1,5 @@
 // Rectangles and frames on a surface, clipped.
-#include "platform/sdl/paint.h"
+#include "platform/classic/paint.h"
 
 TRect SurfaceRect(const TSurface& surface) { return {0, 0, surface.Width, surface.Height}; }
 

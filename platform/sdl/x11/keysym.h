@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "platform/sdl/a11y/a11y_keys.h"
+#include "platform/atspi/a11y_keys.h"
 
 // display is the X connection's Display*, or null off X11 (no keycode then).
 TA11yKey A11yKeyOf(const SDL_KeyboardEvent& key, void* display);

@@ -1,9 +1,9 @@
 // The tree's bookkeeping, and what the bus hears as objects come and go.
-#include "platform/sdl/a11y/a11y_node.h"
+#include "platform/atspi/a11y_node.h"
 
 #include <algorithm>
 
-#include "platform/sdl/a11y/atk_types.h"
+#include "platform/atspi/atk_types.h"
 
 TA11yNode::TA11yNode(GType type, AtkRole role, const std::string& name, TA11yNode* parent,
                      std::initializer_list<AtkStateType> states)

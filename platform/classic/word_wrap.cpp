@@ -1,5 +1,5 @@
 // Greedy wrapping: each line takes as many words as fit.
-#include "platform/sdl/word_wrap.h"
+#include "platform/classic/word_wrap.h"
 
 #include <sstream>
 

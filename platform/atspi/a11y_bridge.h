@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdl/a11y/a11y_bus_watch.h"
+#include "platform/atspi/a11y_bus_watch.h"
 
 // Call before anything else in the process talks to D-Bus (SDL does): a
 // session bus that takes connections but never answers would hold every
