@@ -1,6 +1,7 @@
 // Drawn from distances rather than stored, so it needs no image file.
 #include "platform/classic/error_icon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
