@@ -26,9 +26,9 @@ class BadPath(Exception):
 
 def SiteWords(rawPath):
     """The names a request's path gives, from the site's root down, and whether it
-    ended with a slash. Raises BadPath for a path that is not a plain absolute path
-    of printable ASCII, escaping valid UTF-8 names without control characters,
-    backslashes or '..'."""
+    ends with a slash. Raises BadPath unless the path is absolute, printable ASCII
+    with well-formed escapes, and its names valid UTF-8 without control
+    characters, backslashes or '..'."""
     path = rawPath.split("?", 1)[0].split("#", 1)[0]
     if not path.startswith("/") or BAD_ESCAPE.search(path) or not all(" " < c <= "~" for c in path):
         raise BadPath()
