@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Writes fuzz/corpus/: tiny BMP files, one for each header kind, depth and
 coding the reader knows, so the fuzzer starts from every path even without the
-BMP Suite beside the checkout.
+BMP Suite beside the checkout; and fuzz/corpus-limit/: run-length files of a
+few hundred bytes at the program's limit of 2^30 pixels.
 
     fuzz/make_corpus.py
+    fuzz/make_corpus.py --planned FOLDER OUT   (the file reader target's seeds:
+                                                each file of FOLDER behind each fault plan)
 """
 import os
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -66,12 +70,67 @@ FILES = {
 }
 
 
-def main():
-    folder = os.path.join(HERE, "corpus")
+def climb(rows, dx=0):
+    """Deltas that move up rows rows and right dx pixels, at most 255 of each a step."""
+    steps = b""
+    while rows > 0 or dx > 0:
+        up, right = min(rows, 255), min(dx, 255)
+        steps += bytes([0, 2, right, up])
+        rows, dx = rows - up, dx - right
+    return steps
+
+
+SIDE = 1 << 15  # 2^15 x 2^15 is the limit exactly
+LIMIT_FILES = {
+    # a run at the bottom (the end of the pixels in memory), moves up to the top
+    # row (their start) and along it, and a run that ends on the picture's last
+    # pixel, with no end mark after it
+    "rle8-limit.bmp": bmp(SIDE, SIDE, 8, bytes([4, 1]) + climb(SIDE - 1) + climb(0, SIDE - 4 - 128 - 4)
+                          + bytes([4, 2, 128, 3]), compression=1, palette=FOUR),
+    # one row more than the limit: refused before any allocation
+    "rle8-over-limit.bmp": bmp(SIDE, SIDE + 1, 8, bytes([4, 1, 0, 1]), compression=1, palette=FOUR),
+    # the widest side, and the tallest, each at the limit
+    "rle4-widest.bmp": bmp(1 << 24, 64, 4, bytes([255, 0x12]) + climb(63, 255) + bytes([6, 0x34, 0, 1]),
+                           compression=2, palette=GREY16),
+    "rle24-os2-tallest.bmp": bmp(64, 1 << 24, 24, bytes([64, 0xFF, 0, 0, 0, 0]) + climb(1000)
+                                 + bytes([3, 1, 2, 3, 0, 1]), compression=4, header=64),
+}
+
+# Fault plans of the file reader target, in its own layout (see file_reader_fuzzer.cpp):
+# largest read, interruptions, the read before which the size changes, by how much, the read that fails.
+PLANS = {
+    "whole": struct.pack("<HBBhB", 0, 0, 0, 0, 0),
+    "bytes": struct.pack("<HBBhB", 1, 2, 0, 0, 0),
+    "grows": struct.pack("<HBBhB", 7, 0, 2, 100, 0),
+    "shrinks": struct.pack("<HBBhB", 64, 4, 3, -10, 0),
+    "fails": struct.pack("<HBBhB", 16, 0, 0, 0, 4),
+}
+
+
+def write_all(folder, files):
     os.makedirs(folder, exist_ok=True)
-    for name, data in FILES.items():
+    for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
+
+
+def planned(source, out):
+    """Every file of source behind every plan, into out."""
+    files = {}
+    for name in sorted(os.listdir(source)):
+        with open(os.path.join(source, name), "rb") as f:
+            data = f.read()
+        for plan, head in PLANS.items():
+            files[f"{plan}-{name}"] = head + data
+    write_all(out, files)
+
+
+def main():
+    if sys.argv[1:2] == ["--planned"]:
+        planned(*sys.argv[2:4])
+        return
+    write_all(os.path.join(HERE, "corpus"), FILES)
+    write_all(os.path.join(HERE, "corpus-limit"), LIMIT_FILES)
 
 
 if __name__ == "__main__":

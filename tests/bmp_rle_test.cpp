@@ -1,7 +1,7 @@
 // RLE8 pictures made of random steps, mostly runs of a few pixels as in noisy
 // pictures: every pixel must be what the steps say wherever a run ends (by a
 // row's end, a read's end, the next step), and a run past its row or data cut
-// short must still be refused.
+// short must still be refused; and steps that meet the picture's end exactly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,6 +192,36 @@ TEST(BmpRle8, StepsAcrossTheEndOfAReadDecodeAsInOne) {
     const TLoaded loaded = Load(bytes);
     ASSERT_EQ(loaded.Error, "") << "shift " << shift;
     EXPECT_EQ(Wrong(loaded.Pixels, picture.Expected), 0) << "shift " << shift;
+  }
+}
+
+// The end of the picture met exactly, and missed by one pixel, in 2 x 2
+// pictures stored bottom row first (a step one past the end is in the error table).
+struct TEdgeCase {
+  const char* Name;
+  TBytes Steps;
+  std::string Error;
+  std::vector<std::uint32_t> Expected;  // top row first
+};
+
+TEST(BmpRle8, TheEndOfThePictureMetExactly) {
+  const TEdgeCase cases[] = {
+      // a pixel, then a move onto the corner past the last row and pixel
+      {"DeltaOntoThePicturesEnd", {1, 5, 0, 2, 1, 2, 0, 1}, "", {Black, Black, Colour(5), Black}},
+      // the steps end with the last row a pixel short, and no end mark
+      {"LastRowOnePixelShort", {2, 5, 0, 0, 1, 6}, "EReadError", {}},
+  };
+  for (const TEdgeCase& c : cases) {
+    TBmpLayout layout;
+    layout.Width = 2;
+    layout.Height = 2;
+    layout.BitCount = 8;
+    layout.Compression = 1;
+    for (int i = 0; i < 256; ++i) layout.Palette.push_back(Colour(i));
+    layout.Pixels = c.Steps;
+    const TLoaded loaded = Load(BuildBmp(layout));
+    EXPECT_EQ(loaded.Error, c.Error) << c.Name;
+    EXPECT_EQ(loaded.Pixels, c.Expected) << c.Name;
   }
 }
 
