@@ -1,8 +1,6 @@
 // The SDL backend's set-up, its event loops (normal and modal) and routing.
 #include "platform/sdl/sdl_backend.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <filesystem>
 
 #include "platform/atspi/a11y_bridge.h"
@@ -68,7 +66,8 @@ TSdlLibraries::TSdlLibraries() {
 TSdlLibraries::~TSdlLibraries() {
   TTF_Quit();
   SDL_Quit();
-  FcFini();
+  // fontconfig is left up: it is the process's, not ours, and other libraries
+  // in it (libdecor's title-bar plugin, through pango) may still hold it.
 }
 
 TSdlBackend::~TSdlBackend() = default;

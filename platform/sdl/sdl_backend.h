@@ -15,7 +15,7 @@
 class TSdlWindow;
 class TSdlMessageBox;
 
-// SDL, SDL_ttf and fontconfig for as long as the backend lives; ATK's hooks
+// SDL and SDL_ttf for as long as the backend lives; ATK's hooks
 // and, on X11, the accessibility bridge too (for the process's life).
 class TSdlLibraries {
  public:
