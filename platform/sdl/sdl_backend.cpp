@@ -53,10 +53,8 @@ TSdlLibraries::TSdlLibraries() {
   // surface request: a new X window, a remap, and far slower presents.
   // (Read at that request; Wayland has no window surface but that one.)
   if (driver != "wayland") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (IsX11()) {
-    EndOnLostX11Display();
-    StartA11yBridge();
-  }
+  if (IsX11()) EndOnLostX11Display();
+  StartA11yBridge();
   if (TTF_Init() != 0) {
     SDL_Quit();
     throw Exception(std::string("TTF_Init: ") + TTF_GetError());
@@ -166,7 +164,7 @@ void TSdlBackend::Dispatch(const SDL_Event& event) {
 void TSdlBackend::ShowErrorBox(TBackendWindow* owner, const std::string& title, const std::string& text) {
   auto* ownerWindow = static_cast<TSdlWindow*>(owner);
   if (ownerWindow) ownerWindow->CancelInput();
-  TSdlMessageBox box(windows_, fonts_, sources_.Actions(), ownerWindow, title, text);
+  TSdlMessageBox box(windows_, fonts_, sources_.Actions(), sources_.Wayland(), ownerWindow, title, text);
   SDL_Event event;
   TA11yButton* action = nullptr;
   while (!box.Done()) {

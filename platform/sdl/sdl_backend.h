@@ -16,7 +16,7 @@ class TSdlWindow;
 class TSdlMessageBox;
 
 // SDL and SDL_ttf for as long as the backend lives; ATK's hooks
-// and, on X11, the accessibility bridge too (for the process's life).
+// and the accessibility bridge too (for the process's life).
 class TSdlLibraries {
  public:
   TSdlLibraries();
