@@ -36,9 +36,9 @@ struct TButtonParams {
   TRect Bounds;  // in the parent's client area
   std::string Caption;  // UTF-8
   TFont Font;
-  // Called from the event loop when a press of the button is complete (the
-  // backend's report of it); must not throw (the forms layer catches
-  // everything, since a native loop cannot carry exceptions).
+  // Called from the event loop when a press of the button is complete (each
+  // backend calls it from its button's Press); must not throw (the forms
+  // layer catches everything, since a native loop cannot carry exceptions).
   std::function<void()> OnPress;
 };
 

@@ -66,7 +66,7 @@ class TSdlButton : public TBackendButton {
   void SetPressed(bool pressed);
   // A press is complete (mouse released inside, Space released, Enter, or
   // a reader's action): hands it to the forms layer's OnPress.
-  void ReportPress();
+  void Press();
 
   TSdlButtonHost& host_;
   TRect bounds_;

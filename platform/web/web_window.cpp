@@ -68,7 +68,7 @@ void TWebWindow::Repaint() {
   Present({0, 0, width_, height_});
 }
 
-void TWebWindow::Click(int index) {
+void TWebWindow::Press(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= presses_.size()) return;
   if (presses_[static_cast<std::size_t>(index)]) presses_[static_cast<std::size_t>(index)]();
 }

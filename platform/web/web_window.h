@@ -19,8 +19,8 @@ class TWebWindow final : public TBackendWindow {
 
   // Fills the client area with the background again and shows it.
   void Repaint();
-  // Runs the click of the button the page numbered index; other numbers are ignored.
-  void Click(int index);
+  // Runs the press of the button the page numbered index; other numbers are ignored.
+  void Press(int index);
 
  private:
   int width_;
