@@ -1,6 +1,6 @@
 // The seam between the forms layer and a windowing system: everything that
-// TApplication, TForm and TButton ask of one. Each backend (SDL2, Win32)
-// implements it once; nothing above platform/ sees more than this.
+// TApplication, TForm and TButton ask of one. Each backend (SDL2, Win32, the
+// web page) implements it once; nothing above platform/ sees more than this.
 #pragma once
 
 #include <functional>
@@ -60,6 +60,9 @@ class TBackendWindow {
   // (expose, restore, resize) fills it with the background again.
   virtual TSurface ClientSurface() = 0;
   // Puts a rectangle of the surface on screen now, without handling any event.
+  // Once the window is gone (destroyed by the system or another program) it
+  // does nothing: the close comes to the event loop like any other, after
+  // the handler that is drawing returns.
   virtual void Present(const TRect& rect) = 0;
 };
 
