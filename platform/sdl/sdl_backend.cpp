@@ -52,7 +52,7 @@ void Press(TA11yButton& action) { action.Press(); }
 
 }  // namespace
 
-TSdlLibraries::TSdlLibraries() {
+TSdlStartup::TSdlStartup() {
   // SDL talks to the session bus as it starts; a hung bus would hold it for good.
   GuardSessionBus();
   // Xlib, under SDL_Init, waits for ever on a display that never answers.
@@ -90,7 +90,7 @@ TSdlLibraries::TSdlLibraries() {
   }
 }
 
-TSdlLibraries::~TSdlLibraries() {
+TSdlStartup::~TSdlStartup() {
   TTF_Quit();
   SDL_Quit();
   FcFini();
