@@ -44,8 +44,6 @@ class TSdlButton : public TBackendButton {
   void SetFocus() override;
 
   const TRect& Bounds() const { return bounds_; }
-  const std::string& Caption() const { return caption_; }
-  bool Pressed() const { return pressed_; }
   bool Contains(int x, int y) const;
 
   // Input, in the window's client coordinates; the window routes it here.
