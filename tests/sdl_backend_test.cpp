@@ -187,14 +187,14 @@ TEST_F(TSdlFormsTest, TheFontCacheKeepsOneFacePerNameHeightStyleAndCharset) {
 
 // Other libraries of the process may still hold fontconfig when SDL ends
 // (libdecor's title-bar plugin does, through pango): it stays usable for them.
-TEST(TSdlLibrariesTest, FontconfigOutlivesThemForItsOtherUsers) {
+TEST(TSdlStartupTest, FontconfigOutlivesTheBackendForItsOtherUsers) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a process with no SDL yet
   EXPECT_EXIT(
       {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         FcConfig* other = nullptr;
         {
-          const TSdlLibraries libraries;
+          const TSdlStartup startup;
           other = FcConfigReference(nullptr);  // as pango's font map keeps it
         }
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans"));
