@@ -36,9 +36,11 @@ add_executable(close-window e2e/close_window.cpp)
 target_link_libraries(close-window PRIVATE PkgConfig::DANSE_X11)
 add_executable(wm-message e2e/wm_message.cpp)
 target_link_libraries(wm-message PRIVATE PkgConfig::DANSE_X11)
-# One row a desktop: none and the window managers of the big desktops on Xvfb;
-# each has its own display and waits for what it reads, so rows may run side by side.
-foreach(desktop nowm openbox xfwm4 mutter kwin_x11)
+# One row a desktop: none, the window managers of the big desktops and GNOME
+# Shell on Xvfb, and the program through the Xwayland of GNOME Shell's and
+# KWin's Wayland compositors; each has its own display and waits for what it
+# reads, so rows may run side by side.
+foreach(desktop nowm openbox xfwm4 mutter kwin_x11 gnome_x11 gnome_xwayland kwin_xwayland)
   add_test(NAME e2e_${desktop}
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/danse_e2e.sh $<TARGET_FILE:danse> $<TARGET_FILE:close-window>
             $<TARGET_FILE:wm-message> ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp

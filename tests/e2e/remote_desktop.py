@@ -7,7 +7,8 @@ lasts as long as the connection that made it, so this stays running:
   remote_desktop.py WxH    prints "ready" once the session (and with it a keyboard
                            and a pointer) is there; then reads one command a line and
                            prints "ok" once it is done:
-      key KEYSYM...        presses the keys in order, releases them in reverse
+      key CHORD            a key or keys held together, as xdotool names them ("Return",
+                           "alt+F4", "shift+a"): pressed in order, released in reverse
       click X Y            moves the pointer to (X, Y) on the WxH screen, clicks button 1
       move X Y             moves the pointer there
 The pointer moves by relative steps only (absolute ones need a screen-cast
@@ -19,6 +20,18 @@ from gi.repository import Gio, GLib
 
 SERVICE = "org.gnome.Mutter.RemoteDesktop"
 BUTTON_LEFT = 0x110  # evdev's BTN_LEFT
+# X's keysyms for the keys the scripts type that are no character.
+KEYSYMS = {"Return": 0xFF0D, "Escape": 0xFF1B, "Tab": 0xFF09, "space": 0x20, "BackSpace": 0xFF08,
+           "shift": 0xFFE1, "ctrl": 0xFFE3, "alt": 0xFFE9, "super": 0xFFEB,
+           **{f"F{n}": 0xFFBE + n - 1 for n in range(1, 13)}}
+
+
+def keysym(name):
+    if name in KEYSYMS:
+        return KEYSYMS[name]
+    if len(name) == 1 and 0x20 < ord(name) < 0x7F:
+        return ord(name)
+    sys.exit(f"no keysym known for {name}")
 
 
 def proxy(bus, path, interface):
@@ -54,7 +67,7 @@ def main():
     for line in sys.stdin:
         words = line.split()
         if words[0] == "key":
-            type_keys([int(word, 0) for word in words[1:]])
+            type_keys([keysym(name) for name in words[1].split("+")])
         elif words[0] in ("move", "click"):
             move(int(words[1]), int(words[2]))
             if words[0] == "click":
