@@ -47,11 +47,18 @@ foreach(desktop nowm openbox xfwm4 mutter kwin_x11 gnome_x11 gnome_xwayland kwin
             ${CMAKE_CURRENT_BINARY_DIR}/e2e-${desktop} ${desktop})
   set_tests_properties(e2e_${desktop} PROPERTIES TIMEOUT 900)
 endforeach()
-# And mutter's headless Wayland, with the program on Wayland itself.
-add_test(NAME e2e_wayland
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland_e2e.sh $<TARGET_FILE:danse>
-          ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-wayland)
-set_tests_properties(e2e_wayland PROPERTIES TIMEOUT 900)
+# And the program on Wayland itself: mutter's headless compositor (e2e_wayland),
+# GNOME Shell's and KWin's.
+foreach(compositor mutter gnome kwin)
+  set(name e2e_${compositor}_wayland)
+  if(compositor STREQUAL "mutter")
+    set(name e2e_wayland)
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland_e2e.sh $<TARGET_FILE:danse>
+            ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/${name} ${compositor})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+endforeach()
 
 # With no display the program says so and ends, instead of running unseen.
 add_test(NAME no_display COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/no_display_e2e.sh $<TARGET_FILE:danse>)

@@ -5,6 +5,7 @@
 # (SESSION_SCREEN=gnome; input_start first).
 #   press KEYS...     each a key or a chord, as xdotool names them: Return, alt+F4
 #   click X Y         button 1 at (X, Y) on the screen
+#   move X Y          the pointer to (X, Y)
 #   input_start WxH   GNOME's only: the remote-desktop session, for the whole run
 #   input_stop        ends it
 # Needs bash.
@@ -48,5 +49,13 @@ click() {
     input_say click "$1" "$2"
   else
     DISPLAY=$SESSION_SCREEN xdotool mousemove "$1" "$2" click 1
+  fi
+}
+
+move() {
+  if [ "$SESSION_SCREEN" = gnome ]; then
+    input_say move "$1" "$2"
+  else
+    DISPLAY=$SESSION_SCREEN xdotool mousemove "$1" "$2"
   fi
 }
