@@ -89,7 +89,10 @@ add_test(NAME a11y_startup
 set_tests_properties(a11y_startup PROPERTIES TIMEOUT 300)
 add_test(NAME a11y_late
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/a11y_late_e2e.sh $<TARGET_FILE:danse> ${CMAKE_CURRENT_BINARY_DIR}/a11y-late)
-set_tests_properties(a11y_late PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+add_test(NAME a11y_late_wayland
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/a11y_late_e2e.sh $<TARGET_FILE:danse> ${CMAKE_CURRENT_BINARY_DIR}/a11y-late-wayland
+          wayland)
+set_tests_properties(a11y_late a11y_late_wayland PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
 
 # cmake --install under any prefix: the program, its picture, and a menu entry and a
 # manual page that name the picture's folder under that prefix.
