@@ -32,6 +32,3 @@ class TWebWindow final : public TBackendWindow {
   // By the page's numbering, which counts from 0 in the order of creation.
   std::vector<std::function<void()>> presses_;
 };
-
-// The client area the page gives a window whose outer frame is width x height.
-TRect WebClientSize(int width, int height);
