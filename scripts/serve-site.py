@@ -20,9 +20,10 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def Serve(folder, port=0):
-    """A started server for folder in a thread of its own; call shutdown() to stop it."""
-    handler = functools.partial(SiteHandler, directory=folder)
+def Serve(folder, port=0, handler=SiteHandler):
+    """A started server for folder in a thread of its own (handler: SiteHandler or a subclass); call
+    shutdown() to stop it."""
+    handler = functools.partial(handler, directory=folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
     server.daemon_threads = True
     threading.Thread(target=server.serve_forever, daemon=True).start()
