@@ -22,8 +22,11 @@ const TX11Connection& TSdlEventSources::X11() {
   return x11_;
 }
 
-void TSdlEventSources::ServeLateA11yBus() {
-  if (a11yBusWatch_ && a11yBusWatch_->TakeNews() && StartA11yBridge()) a11yBusWatch_.reset();
+void TSdlEventSources::ServeA11yBus() {
+  // A bridge left on a dead bus would be used again at the next key, and
+  // libatspi aborts the process when it cannot reconnect.
+  if (A11yBridgeLost()) StopA11yBridge();
+  if (a11yBusWatch_ && a11yBusWatch_->TakeNews()) StartA11yBridge();
 }
 
 TSdlEventSources::TNext TSdlEventSources::WaitNext(SDL_Event& event, TA11yButton*& action) {
@@ -35,18 +38,19 @@ TSdlEventSources::TNext TSdlEventSources::WaitNext(SDL_Event& event, TA11yButton
     if (!x11.Exists()) return SDL_WaitEvent(&event) ? nxEvent : nxNone;
     // Events Xlib has already read would never wake a poll() on its socket.
     if (!x11.HasQueuedEvents()) glib_.Wait(x11.Fd());
-    ServeLateA11yBus();
+    ServeA11yBus();
   }
 }
 
 TSdlEventSources::TNext TSdlEventSources::PollNext(SDL_Event& event, TA11yButton*& action) {
   glib_.DispatchPending();
-  ServeLateA11yBus();
+  ServeA11yBus();
   if (SDL_PollEvent(&event)) return nxEvent;
   action = actions_.Take();
   return action ? nxAction : nxNone;
 }
 
 bool TSdlEventSources::KeyTakenByReaders(const SDL_KeyboardEvent& key) {
+  if (A11yBridgeLost()) StopA11yBridge();
   return HasA11yKeyListeners() && TellA11yKeyListeners(A11yKeyOf(key, X11().XDisplay()));
 }

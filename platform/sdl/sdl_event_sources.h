@@ -1,7 +1,7 @@
 // TSdlEventSources: everything the SDL backend's loops wait on, with one
 // owner — SDL's queue, the X connection under it (kept), GLib's main context
 // (the accessibility bridge's D-Bus traffic), the actions asked for over
-// that bus, the watch for an accessibility bus that comes later, and the
+// that bus, the watch for an accessibility bus that comes or goes, and the
 // readers' key listeners. The normal loop, ProcessEvents and the error box's
 // loop all take their next thing here.
 #pragma once
@@ -38,8 +38,9 @@ class TSdlEventSources {
 
  private:
   const TX11Connection& X11();
-  // Starts the bridge if an accessibility bus came since the last look.
-  void ServeLateA11yBus();
+  // Stops the bridge if its bus has gone, and starts it if an accessibility
+  // bus came since the last look.
+  void ServeA11yBus();
 
   const TSdlWindowList& windows_;
   TX11Connection x11_;
