@@ -154,6 +154,7 @@ bool IsKey(const SDL_Event& event) { return event.type == SDL_KEYDOWN || event.t
 }  // namespace
 
 void TSdlBackend::Dispatch(const SDL_Event& event) {
+  if (IsKey(event) && sources_.PressedAgainWhileHeld(event.key)) return;
   if (event.type == SDL_QUIT) {
     quit_ = true;
   } else if (event.type == SDL_WINDOWEVENT) {
@@ -192,6 +193,7 @@ void TSdlBackend::ShowErrorBox(TBackendWindow* owner, const std::string& title, 
 }
 
 void TSdlBackend::DispatchModal(const SDL_Event& event, TSdlMessageBox& box) {
+  if (IsKey(event) && sources_.PressedAgainWhileHeld(event.key)) return;
   if (event.type == SDL_QUIT) {
     quit_ = true;
     box.Dismiss();

@@ -36,7 +36,9 @@ TSdlEventSources::TNext TSdlEventSources::WaitNext(SDL_Event& event, TA11yButton
     if (action) return nxAction;
     const TX11Connection& x11 = X11();
     if (!x11.Exists()) return SDL_WaitEvent(&event) ? nxEvent : nxNone;
-    // Events Xlib has already read would never wake a poll() on its socket.
+    LookAtHeldKey();
+    // Events Xlib has already read (with a round trip, or SDL's last pump)
+    // would never wake a poll() on its socket.
     if (!x11.HasQueuedEvents()) glib_.Wait(x11.Fd());
     ServeA11yBus();
   }
@@ -53,4 +55,18 @@ TSdlEventSources::TNext TSdlEventSources::PollNext(SDL_Event& event, TA11yButton
 bool TSdlEventSources::KeyTakenByReaders(const SDL_KeyboardEvent& key) {
   if (A11yBridgeLost()) StopA11yBridge();
   return HasA11yKeyListeners() && TellA11yKeyListeners(A11yKeyOf(key, X11().XDisplay()));
+}
+
+bool TSdlEventSources::PressedAgainWhileHeld(const SDL_KeyboardEvent& key) {
+  if (key.type == SDL_KEYUP) {
+    LookAtHeldKey();
+    return false;
+  }
+  if (key.repeat == 0 && key.keysym.sym == heldKey_ && X11KeyDown(heldKey_, X11().XDisplay())) return true;
+  heldKey_ = key.keysym.sym;
+  return false;
+}
+
+void TSdlEventSources::LookAtHeldKey() {
+  if (heldKey_ != SDLK_UNKNOWN && !X11KeyDown(heldKey_, X11().XDisplay())) heldKey_ = SDLK_UNKNOWN;
 }
