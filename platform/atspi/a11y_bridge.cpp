@@ -217,7 +217,10 @@ void StopA11yBridge() {
 }
 
 std::unique_ptr<TA11yBusWatch> WatchForA11yBus() {
-  if (Disabled() || FreeDescriptors(A11yDescriptors) < A11yDescriptors) return nullptr;
+  if (Disabled()) return nullptr;
+  // A running bridge had the watch's share counted; otherwise it is only
+  // worth watching for a bridge that could start.
+  if (!Bridge().Runs && FreeDescriptors(A11yDescriptors) < A11yDescriptors) return nullptr;
   const std::string session = SessionBusAddress();
   if (session.empty()) return nullptr;
   auto watch = std::make_unique<TA11yBusWatch>(session, BusAnswerTimeoutMs);
