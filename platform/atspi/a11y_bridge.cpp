@@ -105,6 +105,7 @@ std::string FindA11yBus() {
 // so that it can still be asked whether it is connected).
 struct TBridge {
   bool Runs = false;
+  bool RanBefore = false;
   DBusConnection* Bus = nullptr;
   bool ShortOfDescriptorsSaid = false;
 };
@@ -129,12 +130,13 @@ auto Muted(TWhat what) {
 }
 
 bool EnoughDescriptors() {
-  const int free = FreeDescriptors(A11yDescriptors);
-  if (free >= A11yDescriptors) return true;
   TBridge& bridge = Bridge();
+  const int needed = bridge.RanBefore ? A11yBridgeDescriptors : A11yDescriptors;
+  const int free = FreeDescriptors(needed);
+  if (free >= needed) return true;
   if (!bridge.ShortOfDescriptorsSaid)
     std::fprintf(stderr, "no accessibility bridge, screen readers will not see this program: %s\n",
-                 TooManyOpenFiles(free, A11yDescriptors).c_str());
+                 TooManyOpenFiles(free, needed).c_str());
   bridge.ShortOfDescriptorsSaid = true;
   return false;
 }
@@ -198,6 +200,7 @@ void PrepareA11y(const std::string& applicationName) {
 bool StartA11yBridge() {
   TBridge& bridge = Bridge();
   if (!bridge.Runs) bridge.Runs = StartBridge();
+  bridge.RanBefore |= bridge.Runs;
   return bridge.Runs;
 }
 
@@ -218,9 +221,9 @@ void StopA11yBridge() {
 
 std::unique_ptr<TA11yBusWatch> WatchForA11yBus() {
   if (Disabled()) return nullptr;
-  // A running bridge had the watch's share counted; otherwise it is only
+  // A bridge that ran had the watch's share counted; otherwise it is only
   // worth watching for a bridge that could start.
-  if (!Bridge().Runs && FreeDescriptors(A11yDescriptors) < A11yDescriptors) return nullptr;
+  if (!Bridge().RanBefore && FreeDescriptors(A11yDescriptors) < A11yDescriptors) return nullptr;
   const std::string session = SessionBusAddress();
   if (session.empty()) return nullptr;
   auto watch = std::make_unique<TA11yBusWatch>(session, BusAnswerTimeoutMs);

@@ -23,8 +23,8 @@ void GuardSessionBus();
 void PrepareA11y(const std::string& applicationName);
 
 // Starts the bridge unless it runs already, if an accessibility bus answers
-// (and NO_AT_BRIDGE is not 1) and the process has A11yDescriptors free (else
-// says once on stderr why not). Returns whether the bridge runs. After
+// (and NO_AT_BRIDGE is not 1) and the process has the descriptors it needs
+// (else says once on stderr why not). Returns whether the bridge runs. After
 // PrepareA11y.
 bool StartA11yBridge();
 
@@ -46,10 +46,13 @@ std::unique_ptr<TA11yBusWatch> WatchForA11yBus();
 constexpr int BusAnswerTimeoutMs = 250;
 constexpr int A11yAddressTimeoutMs = 1500;
 
-// What the bridge may open while it runs — its bus connection, two main
-// contexts' wakeups, the socket readers connect to and two readers on it, one
-// check of a bus at a time, the watch's connection — with what the program
-// still opens once it has started (the font and fontconfig's files, the
-// picture), and one spare: the bridge starts only with this many free, since
-// GLib and libdbus end the process where they find none.
-constexpr int A11yDescriptors = 11;
+// What the bridge may open while it runs: its bus connection, its main
+// context's wakeup (and, the first time, GLib's default context's), the socket
+// readers connect to and two readers on it, one check of a bus at a time.
+// Started again on a new bus, it needs that many free.
+constexpr int A11yBridgeDescriptors = 7;
+// The first time, with what the program opens after it (the watch's
+// connection, the font and fontconfig's files; the picture's, later, fits in
+// those) and one spare. GLib and libdbus end the process where they find no
+// descriptor, so the bridge starts only with that many free.
+constexpr int A11yDescriptors = A11yBridgeDescriptors + 4;

@@ -93,14 +93,9 @@ step "the accessibility bus killed during a dance; a box raised and dismissed af
 coproc listener { exec "$here/atspi_probe.py" listen 2>"$out/listener.err"; }
 listener_pid=$listener_PID
 read -r -t 60 -u "${listener[0]}" ready && [ "$ready" = ready ] || fail "the listening reader did not start: $(cat "$out/listener.err")"
-# The accessibility bus is the bus launcher's child; the launcher owns org.a11y.Bus.
-launcher=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.Bus | awk '/uint32/ {print $2}')
-a11y_bus=$(cat /proc/"$launcher"/task/*/children)
-[ -n "$a11y_bus" ] || fail "no accessibility bus under the launcher $launcher"
 xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
 wait_for 60 screen_pixel_is killed $((cx + 100)) $((cy + 100)) = "$first" || fail "no dance"
-kill "$a11y_bus"
+session_a11y_bus_end || fail "the accessibility bus did not end"
 rm "$out/work/mademoiselle.bmp"
 # Taken once the dance is over: the box for the missing picture.
 xdotool click 1
@@ -110,9 +105,7 @@ wait_for 60 bash -c '! xdotool search --onlyvisible --name "^danse$" >/dev/null'
 kill -0 "$danse_pid" || fail "program ended: $(cat "$out/danse.log")"
 
 step "a new accessibility bus: danse is read there"
-# As a reader starting would: the session starts the launcher again, which starts a bus.
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null ||
-  fail "the session started no new accessibility bus"
+session_a11y_bus_again || fail "the session started no new accessibility bus"
 wait_for_state 60 frame_read || fail "danse is not on the new bus:$(said)"
 grep -q '^    push button "Danses" .*actions=click' <<<"$STATE" || fail "no button Danses on the new bus:$(said)"
 

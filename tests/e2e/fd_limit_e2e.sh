@@ -2,7 +2,8 @@
 # danse under every descriptor limit from ulimit -n 5 to 20, in a session with
 # an accessibility bus: it either runs (and dances its picture), read by
 # screen readers or saying in one line that it is not, or ends with status 1
-# and one line naming too many open files; never a signal.
+# and one line naming too many open files; never a signal. At the smallest
+# limit that lets readers in, their bus ends and another comes: read again.
 #   fd_limit_e2e.sh DANSE PICTURE OUT-DIR
 set -euo pipefail
 danse=$(realpath "$1") picture=$(realpath "$2") out=$(realpath -m "$3")
@@ -56,6 +57,16 @@ for limit in $(seq 5 20); do
       "$here/atspi_probe.py" --timeout 20 show danse >"$out/seen" 2>&1 || fail "ulimit -n $limit: silent, yet not on the accessibility bus"
       grep -q 'push button "Danses"' "$out/seen" || fail "ulimit -n $limit: readers see no button: $(cat "$out/seen")"
       outcome="runs, read by readers"
+      if [ -z "${restarted:-}" ]; then
+        # At the smallest limit that lets readers in: their bus ends, another comes.
+        session_a11y_bus_end || fail "ulimit -n $limit: the accessibility bus did not end"
+        session_a11y_bus_again || fail "ulimit -n $limit: no new accessibility bus"
+        "$here/atspi_probe.py" --timeout 20 show danse >"$out/seen" 2>&1 &&
+          grep -q 'push button "Danses"' "$out/seen" || fail "ulimit -n $limit: not read on the new bus: $(cat "$out/seen")"
+        [ ! -s "$out/stderr" ] || fail "ulimit -n $limit: on the new bus, it printed $(cat "$out/stderr")"
+        outcome+=", again on a new bus"
+        restarted=yes
+      fi
     fi
     # The picture can still be opened: a dance, not the box saying it cannot be.
     window=$(xdotool search --onlyvisible --name '^Vue$' | head -1)
@@ -75,5 +86,6 @@ for limit in $(seq 5 20); do
   outcomes[$limit]=$outcome
 done
 [ "${outcomes[5]}" = refused ] || fail "ulimit -n 5 is too few to run, yet: ${outcomes[5]}"
-[ "${outcomes[20]}" = "runs, read by readers" ] || fail "ulimit -n 20 should leave room for readers: ${outcomes[20]}"
+[[ ${outcomes[20]} == "runs, read by readers"* ]] || fail "ulimit -n 20 should leave room for readers: ${outcomes[20]}"
+[ -n "${restarted:-}" ] || fail "no limit let readers in"
 echo PASS
