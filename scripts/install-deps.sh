@@ -7,7 +7,7 @@ run_packages=(
   cmake ninja-build g++ pkg-config python3 python3-pil
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core libx11-dev
   libgtest-dev libbenchmark-dev libstb-dev libpixman-1-dev
-  libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev
+  libatk1.0-dev libatk-bridge2.0-dev libatspi2.0-dev libdbus-1-dev
 )
 # What scripts/package.sh needs besides the build: the Debian package's tools and checkers,
 # and for the Windows files the cross compiler (whose toolchain file also looks for wine),
