@@ -1,8 +1,6 @@
 // The SDL backend's set-up, its event loops (normal and modal) and routing.
 #include "platform/sdl/sdl_backend.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <filesystem>
 
 #include "platform/atspi/a11y_bridge.h"
@@ -91,10 +89,8 @@ TSdlStartup::TSdlStartup() {
   // surface request: a new X window, a remap, and far slower presents.
   // (Read at that request; Wayland has no window surface but that one.)
   if (driver != "wayland") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (IsX11()) {
-    EndOnLostX11Display();
-    StartA11yBridge();
-  }
+  if (IsX11()) EndOnLostX11Display();
+  StartA11yBridge();
   if (TTF_Init() != 0) {
     SDL_Quit();
     throw Exception(std::string("TTF_Init: ") + TTF_GetError());
@@ -104,7 +100,8 @@ TSdlStartup::TSdlStartup() {
 TSdlStartup::~TSdlStartup() {
   TTF_Quit();
   SDL_Quit();
-  FcFini();
+  // fontconfig is left up: it is the process's, not ours, and other libraries
+  // in it (libdecor's title-bar plugin, through pango) may still hold it.
 }
 
 TSdlBackend::~TSdlBackend() = default;
@@ -186,7 +183,7 @@ void TSdlBackend::Dispatch(const SDL_Event& event) {
 void TSdlBackend::ShowErrorBox(TBackendWindow* owner, const std::string& title, const std::string& text) {
   auto* ownerWindow = static_cast<TSdlWindow*>(owner);
   if (ownerWindow) ownerWindow->CancelInput();
-  TSdlMessageBox box(windows_, fonts_, sources_.Actions(), ownerWindow, title, text);
+  TSdlMessageBox box(windows_, fonts_, sources_.Actions(), sources_.Wayland(), ownerWindow, title, text);
   const auto dispatch = [this, &box](const SDL_Event& event) { DispatchModal(event, box); };
   // The box's own actions; other windows' are swallowed, as their clicks are.
   const auto press = [&box](TA11yButton& action) {

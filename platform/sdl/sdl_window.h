@@ -70,6 +70,7 @@ class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
   void TakeFocus(TSdlButton& button) override;
   void ButtonGone(TSdlButton& button) override;
   void TakeSurface();
+  void ShowDecorations();
 
   TSdlWindowList& windows_;
   TSdlFontCache& fonts_;
