@@ -19,7 +19,7 @@ TRUSTED_NAMES = ("org.gnome.Screenshot", "org.freedesktop.impl.portal.desktop.gn
 
 def call(bus, name, path, interface, method, args=None, reply=None):
     return bus.call_sync(name, path, interface, method, args, reply and GLib.VariantType(reply),
-                         Gio.DBusCallFlags.NONE, 30000, None).unpack()
+                         Gio.DBusCallFlags.NONE, 300000, None).unpack()  # a hang guard only
 
 
 def main():

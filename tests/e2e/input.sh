@@ -16,7 +16,7 @@ input_start() {
   here=$(dirname "${BASH_SOURCE[0]}")
   coproc INPUT { exec "$here/remote_desktop.py" "$1" 2>"$SESSION_OUT/input.log"; }
   INPUT_PID=$INPUT_PID
-  read -r -t 60 -u "${INPUT[0]}" reply && [ "$reply" = ready ] ||
+  read -r -t 300 -u "${INPUT[0]}" reply && [ "$reply" = ready ] ||
     { echo "no remote-desktop session: $(cat "$SESSION_OUT/input.log")" >&2; return 1; }
 }
 
@@ -31,7 +31,7 @@ input_stop() {
 input_say() {
   local reply
   echo "$*" >&"${INPUT[1]}"
-  read -r -t 60 -u "${INPUT[0]}" reply && [ "$reply" = ok ] ||
+  read -r -t 300 -u "${INPUT[0]}" reply && [ "$reply" = ok ] ||
     { echo "input '$*' not done: $(tail -3 "$SESSION_OUT/input.log")" >&2; return 1; }
 }
 

@@ -19,6 +19,8 @@ import sys
 from gi.repository import Gio, GLib
 
 SERVICE = "org.gnome.Mutter.RemoteDesktop"
+# A compositor still starting, on a loaded machine, may take long to answer: a hang guard only.
+TIMEOUT_MS = 300000
 BUTTON_LEFT = 0x110  # evdev's BTN_LEFT
 # X's keysyms for the keys the scripts type that are no character.
 KEYSYMS = {"Return": 0xFF0D, "Escape": 0xFF1B, "Tab": 0xFF09, "space": 0x20, "BackSpace": 0xFF08,
@@ -42,13 +44,13 @@ def main():
     width, height = (int(n) for n in sys.argv[1].split("x"))
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     desktop = proxy(bus, "/org/gnome/Mutter/RemoteDesktop", SERVICE)
-    (path,) = desktop.call_sync("CreateSession", None, Gio.DBusCallFlags.NONE, -1, None).unpack()
+    (path,) = desktop.call_sync("CreateSession", None, Gio.DBusCallFlags.NONE, TIMEOUT_MS, None).unpack()
     session = proxy(bus, path, SERVICE + ".Session")
-    session.call_sync("Start", None, Gio.DBusCallFlags.NONE, -1, None)
+    session.call_sync("Start", None, Gio.DBusCallFlags.NONE, TIMEOUT_MS, None)
 
     def call(method, signature=None, *args):
         session.call_sync(method, GLib.Variant(signature, args) if signature else None,
-                          Gio.DBusCallFlags.NONE, -1, None)
+                          Gio.DBusCallFlags.NONE, TIMEOUT_MS, None)
 
     def type_keys(keys):
         for key, state in [(k, True) for k in keys] + [(k, False) for k in reversed(keys)]:

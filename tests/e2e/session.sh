@@ -97,7 +97,7 @@ session_gnome_prepare() {
 session_gnome_leave_overview() {
   local log=$1 shell
   shell="$(dirname "${BASH_SOURCE[0]}")/gnome_shell.py"
-  local end=$((SECONDS + 120))
+  local end=$((SECONDS + 300))
   until grep -q "GNOME Shell started at" "$log"; do
     kill -0 "$SESSION_WM_PID" 2>/dev/null || { echo "gnome-shell ended: $(tail -3 "$log")" >&2; return 1; }
     [ $SECONDS -lt $end ] || { echo "gnome-shell did not start" >&2; return 1; }
@@ -105,7 +105,7 @@ session_gnome_leave_overview() {
   done
   [ "$("$shell" overview)" = true ] || return 0
   press Escape
-  end=$((SECONDS + 60))
+  end=$((SECONDS + 300))
   until [ "$("$shell" overview)" = false ]; do
     [ $SECONDS -lt $end ] || { echo "the overview stayed" >&2; return 1; }
     sleep 0.1
@@ -145,7 +145,7 @@ session_desktop() {
   if [ "$name" = gnome_x11 ]; then session_gnome_prepare "$SESSION_OUT" || return 1; fi
   $command >"$SESSION_OUT/$name.log" 2>&1 &
   SESSION_WM_PID=$!
-  local end=$((SECONDS + 60))
+  local end=$((SECONDS + 300))
   until session_wm_running; do
     kill -0 "$SESSION_WM_PID" 2>/dev/null || { echo "$name ended: $(tail -3 "$SESSION_OUT/$name.log")" >&2; return 1; }
     [ $SECONDS -lt $end ] || { echo "$name did not start" >&2; return 1; }
@@ -164,7 +164,7 @@ session_start_wayland() {
     >"$out/mutter.log" 2>&1 &
   SESSION_WM_PID=$!
   # Its input service is up once the compositor is; the socket is there before.
-  gdbus wait --session --timeout 60 org.gnome.Mutter.RemoteDesktop || { echo "mutter did not start" >&2; return 1; }
+  gdbus wait --session --timeout 300 org.gnome.Mutter.RemoteDesktop || { echo "mutter did not start" >&2; return 1; }
   [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || { echo "mutter has no Wayland socket" >&2; return 1; }
 }
 
@@ -204,7 +204,7 @@ session_start_gnome_wayland() {
   gnome-shell --headless --wayland --virtual-monitor "$monitor" --wayland-display="$WAYLAND_DISPLAY" --sm-disable \
     >"$out/gnome-shell.log" 2>&1 &
   SESSION_WM_PID=$!
-  gdbus wait --session --timeout 60 org.gnome.Mutter.RemoteDesktop || { echo "gnome-shell did not start" >&2; return 1; }
+  gdbus wait --session --timeout 300 org.gnome.Mutter.RemoteDesktop || { echo "gnome-shell did not start" >&2; return 1; }
   [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || { echo "gnome-shell has no Wayland socket" >&2; return 1; }
   # Its Xwayland: the display it names in its log, and the key it made for it.
   SESSION_XWAYLAND_DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$out/gnome-shell.log" | head -1)
@@ -230,7 +230,7 @@ session_start_kwin_wayland() {
     --socket "$WAYLAND_DISPLAY" --exit-with-session "sh -c '$session' sh $out/kwin-session" \
     >"$out/kwin_wayland.log" 2>&1 &
   SESSION_WM_PID=$!
-  local end=$((SECONDS + 60))
+  local end=$((SECONDS + 300))
   until [ -s "$out/kwin-session" ]; do
     kill -0 "$SESSION_WM_PID" 2>/dev/null || { echo "kwin_wayland ended: $(tail -3 "$out/kwin_wayland.log")" >&2; return 1; }
     [ $SECONDS -lt $end ] || { echo "kwin_wayland did not start its session" >&2; return 1; }
@@ -240,14 +240,20 @@ session_start_kwin_wayland() {
   read -r SESSION_XWAYLAND_DISPLAY SESSION_XAUTHORITY <"$out/kwin-session"
 }
 
+# Ends one of ours: asked first, then made to, as a shell still starting may not
+# get round to its signals.
+session_end() {
+  kill "$1" 2>/dev/null || return 0
+  timeout 30 tail --pid="$1" -f /dev/null || kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
 session_stop() {
   local pid
   ! declare -F input_stop >/dev/null || input_stop
   for pid in "${SESSION_KWIN_SESSION_PID:-}" "${SESSION_WM_PID:-}" "${SESSION_SYSTEM_BUS_PID:-}" \
     "${SESSION_BUS_PID:-}" "${SESSION_XVFB_PID:-}"; do
-    [ -n "$pid" ] || continue
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    [ -z "$pid" ] || session_end "$pid"
   done
   SESSION_KWIN_SESSION_PID= SESSION_WM_PID= SESSION_SYSTEM_BUS_PID= SESSION_BUS_PID= SESSION_XVFB_PID=
 }
