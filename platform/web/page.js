@@ -12,6 +12,7 @@ var DansePage = {
   client: null,
   canvas: null,
   context: null,
+  titleIcon: null,
   status: null,
   image: null,  // the client's pixels as the canvas sees them, over the program's memory
   imageAt: 0,
@@ -56,9 +57,13 @@ var DansePage = {
   // The frame and colours that index.html's CSS draws with, as the program gives them.
   applyLook(frame, colors) {
     const style = document.documentElement.style;
-    for (const side of ["left", "right", "top", "bottom"]) style.setProperty("--danse-frame-" + side, frame[side] + "px");
+    for (const side of ["left", "right", "top", "bottom"]) {
+      style.setProperty("--danse-frame-" + side, frame[side] + "px");
+    }
+    // darkShadow is --danse-dark-shadow, and so on.
     for (const name of Object.keys(colors)) {
-      style.setProperty("--danse-" + name.replace(/[A-Z]/g, (c) => "-" + c.toLowerCase()), DansePage.cssColor(colors[name]));
+      const property = "--danse-" + name.replace(/[A-Z]/g, (c) => "-" + c.toLowerCase());
+      style.setProperty(property, DansePage.cssColor(colors[name]));
     }
   },
 
@@ -73,6 +78,22 @@ var DansePage = {
     view.className = "danse-window";
     view.setAttribute("role", "region");
     view.setAttribute("aria-labelledby", "danse-window-caption");
+    const status = document.createElement("div");
+    status.className = "danse-status";
+    status.setAttribute("role", "status");
+    view.append(DansePage.titleBar(caption), DansePage.clientArea(width, height, background), status);
+    DansePage.holder().append(view);
+    DansePage.window = view;
+    DansePage.status = status;
+    DansePage.naturalSize = {width: width + frame.left + frame.right, height: height + frame.top + frame.bottom};
+    DansePage.fit();
+    window.addEventListener("resize", () => DansePage.fit());
+    window.addEventListener("pageshow", (event) => {
+      if (event.persisted) DansePage.showAgain();
+    });
+  },
+
+  titleBar(caption) {
     const bar = document.createElement("div");
     bar.className = "danse-title";
     const icon = document.createElement("img");
@@ -82,6 +103,11 @@ var DansePage = {
     text.id = "danse-window-caption";
     text.textContent = caption;
     bar.append(icon, text);
+    DansePage.titleIcon = icon;
+    return bar;
+  },
+
+  clientArea(width, height, background) {
     const client = document.createElement("div");
     client.className = "danse-client";
     client.style.width = width + "px";
@@ -91,25 +117,14 @@ var DansePage = {
     canvas.width = width;
     canvas.height = height;
     canvas.setAttribute("aria-hidden", "true");
-    client.append(canvas);
-    const status = document.createElement("div");
-    status.className = "danse-status";
-    status.setAttribute("role", "status");
-    view.append(bar, client, status);
-    DansePage.holder().append(view);
-    DansePage.window = view;
-    DansePage.client = client;
-    DansePage.canvas = canvas;
-    DansePage.status = status;
-    DansePage.context = canvas.getContext("2d", {alpha: false});
-    DansePage.titleIcon = icon;
-
     // A browser keeps a canvas's pixels through zooms, resizes, hidden tabs and
     // the back-forward cache; only a lost context comes back blank.
     canvas.addEventListener("contextrestored", () => DansePage.push(DansePage.eventCodes.repaint));
-    DansePage.naturalSize = {width: width + frame.left + frame.right, height: height + frame.top + frame.bottom};
-    DansePage.fit();
-    window.addEventListener("resize", () => DansePage.fit());
+    client.append(canvas);
+    DansePage.client = client;
+    DansePage.canvas = canvas;
+    DansePage.context = canvas.getContext("2d", {alpha: false});
+    return client;
   },
 
   // Where the page puts the window: its element "danse", made if it has none.
@@ -132,6 +147,7 @@ var DansePage = {
     let scale = 1;
     if (width > room.clientWidth || height > room.clientHeight) {
       const margin = 2 * DansePage.FitMargin;
+      // Never nothing, whatever a viewport of no size says.
       scale = Math.max(0.05, Math.min((room.clientWidth - margin) / width, (room.clientHeight - margin) / height));
     }
     room.style.setProperty("--danse-scale", String(scale));
@@ -162,18 +178,31 @@ var DansePage = {
     if (DansePage.titleIcon) DansePage.titleIcon.src = address;
   },
 
-  // Puts a rectangle of the client's pixels, already in the canvas's byte
-  // order, straight from the program's memory: the image over that memory is
-  // made again only when the memory has grown (its buffer is then another).
-  present(pixels, width, height, left, top, rectWidth, rectHeight) {
+  // The client's pixels, already in the canvas's byte order, as an image over
+  // the program's memory: made again only when the memory has grown (its
+  // buffer is then another).
+  imageOver(pixels, width, height) {
     let image = DansePage.image;
     if (!image || image.data.buffer !== HEAPU8.buffer || DansePage.imageAt !== pixels) {
       image = DansePage.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
                                               width, height);
       DansePage.imageAt = pixels;
     }
-    DansePage.context.putImageData(image, 0, 0, left, top, rectWidth, rectHeight);
+    return image;
+  },
+
+  // Puts a rectangle of the client's pixels on the canvas straight from the program's memory.
+  present(pixels, width, height, left, top, rectWidth, rectHeight) {
+    DansePage.context.putImageData(DansePage.imageOver(pixels, width, height), 0, 0, left, top, rectWidth, rectHeight);
     if (DansePage.pressing && !DansePage.busy) DansePage.setBusy(true);
+  },
+
+  // WebKit shows a canvas that comes back from the back-forward cache blank,
+  // though it kept its pixels: they are put back as they are, which changes none.
+  showAgain() {
+    const canvas = DansePage.canvas;
+    if (!DansePage.image) return;
+    DansePage.context.putImageData(DansePage.imageOver(DansePage.imageAt, canvas.width, canvas.height), 0, 0);
   },
 
   // Resolves once the browser has painted what was put on the canvas: the

@@ -107,6 +107,12 @@ class TFirefox(engines.TBrowser):
     def ZoomReset(self):
         self.keyboard.Press("ZoomReset")
 
+    def Navigate(self, url):
+        self.Send("browsingContext.navigate", context=self.context, url=url, wait="complete")
+
+    def Back(self):
+        self.Send("browsingContext.traverseHistory", context=self.context, delta=-1)
+
     def Hide(self):
         self.other = self.Send("browsingContext.create", type="tab")["context"]
 
@@ -119,9 +125,9 @@ class TFirefox(engines.TBrowser):
                           locator={"type": "accessibility", "value": {"role": role, "name": name}})["nodes"]
         if not nodes:
             return False
+        wanted = f"(...nodes) => nodes.includes(document.querySelector({json.dumps(selector)}))"
         result = self.Send("script.callFunction", target={"context": self.context}, awaitPromise=False,
-                           functionDeclaration=f"(...nodes) => nodes.includes(document.querySelector({json.dumps(selector)}))",
-                           arguments=[{"sharedId": node["sharedId"]} for node in nodes])
+                           functionDeclaration=wanted, arguments=[{"sharedId": node["sharedId"]} for node in nodes])
         return result["result"].get("value") is True
 
     def close(self):

@@ -111,6 +111,13 @@ class TChromium(engines.TBrowser):
         else:
             self.Send("Emulation.clearDeviceMetricsOverride")
 
+    def Navigate(self, url):
+        self.Send("Page.navigate", url=url)
+
+    def Back(self):
+        history = self.Send("Page.getNavigationHistory")
+        self.Send("Page.navigateToHistoryEntry", entryId=history["entries"][history["currentIndex"] - 1]["id"])
+
     def Hide(self):
         # Another tab in front; the focus emulation would keep this one shown.
         self.Send("Emulation.setFocusEmulationEnabled", enabled=False)

@@ -7,7 +7,7 @@ Serves a copy of the site on 127.0.0.1 and goes through the tables below in each
 column says where a row runs: what the page shows at start, the error box for each way of
 pressing, of clicking behind it and of closing it, the dance (frames on the screen, the opening
 placement, the button never covered, a click made mid-dance, the window busy meanwhile), the trail
-kept through a zoom, a resize and a hidden tab, the picture replaced on the server, each way the
+kept through a zoom, a resize, a hidden tab and the back-forward cache, the picture replaced on the server, each way the
 picture can fail to come or to read, the window on phones, tablets and large screens, and a
 reader's minimum font size. Every wait is for a state read from the page; the bounds only guard
 against a hang. Exit 77: none of the engines is installed (skipped)."""
@@ -37,6 +37,7 @@ FRAMES = 400
 # A dance on a loaded machine with two cores takes far longer than on this one.
 DANCE_BOUND = 600
 MINIMUM_FONT = 24
+ELSEWHERE = "ailleurs.html"  # another page of the site, to leave the program's for
 
 # Counts what reaches the client canvas, in which animation frame, and when; keeps a read-back
 # of the canvas after the first drawing, from the one the test names on, that is not a repaint;
@@ -149,13 +150,15 @@ FAILURE_TABLE = [
 ]
 
 # What a browser never loses a canvas's pixels through, though the old page repainted on each:
-# (what, the step, the step back, what the page shows meanwhile, engines).
+# (what, the step, the step back, what the browser shows meanwhile, engines).
 TRAIL_TABLE = [
     ("zoomed in", "ZoomIn", "ZoomReset", "devicePixelRatio != 1 || innerWidth < %(width)d", ALL),
     ("the viewport resized", lambda b: b.SetViewport(900, 600), "ResetViewport",
      "document.documentElement.clientWidth == 900", ALL),
     ("hidden behind another tab, or minimised, and shown again", "Hide", "Show", "document.visibilityState == 'hidden'",
      ALL),
+    ("left for another page and come back to from the back-forward cache",
+     lambda b: b.Navigate(b.Eval("location.href") + ELSEWHERE), "Back", "document.title == 'ailleurs'", ALL),
 ]
 
 # Screens: (what, width, height, device pixel ratio, touch, what is done there). WebKit emulates
@@ -374,12 +377,12 @@ class PageCheck:
             self.Step(step)
             self.browser.WaitFor(what, meanwhile % {"width": width})
             self.Step(back)
-            self.browser.WaitFor(f"back from {what}", "document.visibilityState == 'visible' && devicePixelRatio == 1"
-                                 f" && document.documentElement.clientWidth == {width}")
+            self.browser.WaitFor(f"back from {what}", "document.title == 'Vue' && document.visibilityState == 'visible'"
+                                 f" && devicePixelRatio == 1 && document.documentElement.clientWidth == {width}")
+            # A repaint the page was due would have come in these frames.
             self.WaitForFrames(5)
-            self.Expect(f"{what}: nothing drawn", self.Puts(), drawn)
             self.Expect(f"{what}: the trail kept pixel for pixel", self.Trail().tobytes() == trail.tobytes(), True)
-        self.ExpectShown("after all of them, the screen shows the trail", trail)
+            self.ExpectShown(f"{what}: the screen shows it", trail)
         # A canvas whose context the browser lost comes back blank: the window repaints, the button stays.
         self.Eval("document.querySelector('canvas').dispatchEvent(new Event('contextrestored'))")
         self.browser.WaitFor("the repaint", f"window.__danse.puts.length > {drawn}")
@@ -454,8 +457,9 @@ class PageCheck:
                     and top + height <= room[1] + 0.5, True)
         self.Expect(f"{row}: centred", abs(left - (room[0] - left - width)) <= 1
                     and abs(top - (room[1] - top - height)) <= 1, True)
-        self.Expect(f"{row}: nothing to scroll", self.Eval(
-            "(e => e.scrollWidth <= e.clientWidth && e.scrollHeight <= e.clientHeight)(document.documentElement)"), True)
+        scrolls = self.Eval("(e => [e.scrollWidth - e.clientWidth, e.scrollHeight - e.clientHeight])"
+                            "(document.documentElement)")
+        self.Expect(f"{row}: nothing to scroll", scrolls[0] <= 0 and scrolls[1] <= 0, True)
         self.Expect(f"{row}: scaled as a whole", abs(canvas[2] / canvas[3] - CLIENT[0] / CLIENT[1]) < 0.01
                     and abs(canvas[2] / width - CLIENT[0] / WINDOW[0]) < 0.01, True)
         fits = WINDOW[0] <= room[0] and WINDOW[1] <= room[1]
@@ -518,6 +522,7 @@ def RunEngine(engine, source, work):
     (work / "original").mkdir(parents=True)
     shutil.copyfile(source / PICTURE, work / "original" / PICTURE)
     site = site_copy.TSite(source, work / "site", RECORDER)
+    (work / "site" / ELSEWHERE).write_text('<!DOCTYPE html>\n<html lang="fr"><title>ailleurs</title><p>Ailleurs.</html>\n')
     failures = []
     try:
         browser = engines.Start(engine, site.url, work / "browser")

@@ -133,6 +133,12 @@ class TWebKit(engines.TBrowser):
     def ZoomReset(self):
         self.keyboard.Press("ZoomReset")
 
+    def Navigate(self, url):
+        self.Command("POST", "/url", {"url": url})
+
+    def Back(self):
+        self.Command("POST", "/back")
+
     def Hide(self):
         self.Command("POST", "/window/minimize")
 
