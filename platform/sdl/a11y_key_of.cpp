@@ -73,6 +73,8 @@ std::string KeyText(unsigned keysym) {
   return xkb_keysym_get_name(keysym, name, sizeof name) > 0 ? std::string(name) : std::string();
 }
 
+}  // namespace
+
 unsigned BaseKeysym(SDL_Keycode key) {
   for (const TSpecialKey& special : SpecialKeys)
     if (special.Sdl == key) return special.Keysym;
@@ -80,6 +82,8 @@ unsigned BaseKeysym(SDL_Keycode key) {
   if ((key & SDLK_SCANCODE_MASK) == 0 && key >= 0x20) return CharacterKeysym(static_cast<Uint32>(key));
   return 0;
 }
+
+namespace {
 
 unsigned ModifierMask(Uint16 mod) {
   unsigned mask = 0;

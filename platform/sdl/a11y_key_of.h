@@ -11,3 +11,6 @@
 // layout may be null (no window system's layout known): then there is no
 // keycode, and only letters are shifted.
 TA11yKey A11yKeyOf(const SDL_KeyboardEvent& key, const TKeyLayout* layout);
+
+// X's keysym for an SDL key, unshifted; 0 for a key X has none for.
+unsigned BaseKeysym(SDL_Keycode key);

@@ -35,8 +35,11 @@ TWaylandConnection& TSdlEventSources::Wayland() {
   return wayland_;
 }
 
-void TSdlEventSources::ServeLateA11yBus() {
-  if (a11yBusWatch_ && a11yBusWatch_->TakeNews() && StartA11yBridge()) a11yBusWatch_.reset();
+void TSdlEventSources::ServeA11yBus() {
+  // A bridge left on a dead bus would be used again at the next key, and
+  // libatspi aborts the process when it cannot reconnect.
+  if (A11yBridgeLost()) StopA11yBridge();
+  if (a11yBusWatch_ && a11yBusWatch_->TakeNews()) StartA11yBridge();
 }
 
 void TSdlEventSources::WaitForMore() {
@@ -56,20 +59,23 @@ TSdlEventSources::TNext TSdlEventSources::WaitNext(SDL_Event& event, TA11yButton
     if (SDL_PollEvent(&event)) return nxEvent;
     action = actions_.Take();
     if (action) return nxAction;
+    KnowConnection();
+    if (x11_.Exists()) LookAtHeldKey();
     WaitForMore();
-    ServeLateA11yBus();
+    ServeA11yBus();
   }
 }
 
 TSdlEventSources::TNext TSdlEventSources::PollNext(SDL_Event& event, TA11yButton*& action) {
   glib_.DispatchPending();
-  ServeLateA11yBus();
+  ServeA11yBus();
   if (SDL_PollEvent(&event)) return nxEvent;
   action = actions_.Take();
   return action ? nxAction : nxNone;
 }
 
 bool TSdlEventSources::KeyTakenByReaders(const SDL_KeyboardEvent& key) {
+  if (A11yBridgeLost()) StopA11yBridge();
   if (!HasA11yKeyListeners()) return false;
   KnowConnection();
   if (x11_.Exists()) {
@@ -77,4 +83,23 @@ bool TSdlEventSources::KeyTakenByReaders(const SDL_KeyboardEvent& key) {
     return TellA11yKeyListeners(A11yKeyOf(key, &layout));
   }
   return TellA11yKeyListeners(A11yKeyOf(key, wayland_.KeyLayout()));
+}
+
+bool TSdlEventSources::PressedAgainWhileHeld(const SDL_KeyboardEvent& key) {
+  if (key.type == SDL_KEYUP) {
+    LookAtHeldKey();
+    return false;
+  }
+  if (key.repeat == 0 && key.keysym.sym == heldKey_ && X11KeyDown(heldKey_)) return true;
+  heldKey_ = key.keysym.sym;
+  return false;
+}
+
+bool TSdlEventSources::X11KeyDown(SDL_Keycode key) {
+  KnowConnection();
+  return x11_.Exists() && TX11KeyLayout(x11_.XDisplay()).KeyDown(BaseKeysym(key));
+}
+
+void TSdlEventSources::LookAtHeldKey() {
+  if (heldKey_ != SDLK_UNKNOWN && !X11KeyDown(heldKey_)) heldKey_ = SDLK_UNKNOWN;
 }
