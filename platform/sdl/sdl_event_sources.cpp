@@ -48,8 +48,7 @@ void TSdlEventSources::WaitForMore() {
     // Events Xlib has already read would never wake a poll() on its socket.
     if (!x11_.HasQueuedEvents()) glib_.Wait(x11_.Fd());
   } else if (wayland_.Exists()) {
-    wayland_.PrepareWait();
-    glib_.Wait(wayland_.Fd());
+    if (wayland_.PrepareWait()) glib_.Wait(wayland_.Fd());
   } else {
     glib_.Wait(-1, NoSocketSliceMs);
   }
