@@ -13,6 +13,7 @@ import argparse
 import gzip
 import statistics
 import shutil
+import signal
 import sys
 import tempfile
 from pathlib import Path
@@ -23,14 +24,19 @@ import site_copy  # noqa: E402
 
 FRAMES = 400
 
-# When the first control takes the focus (the button, ready), every drawing on the client canvas
-# with the animation frame it came in, and clicks.
+# When the program first gives a control the focus (the button, ready: focus events need the
+# window to have the system's focus, which a loaded machine's Firefox may not have yet), every
+# drawing on the client canvas with the animation frame it came in, and clicks.
 RECORDER = """
 (() => {
   const record = window.__danse = {ready: null, puts: [], frames: [], frame: 0, clicks: []};
   const tick = () => { record.frame++; requestAnimationFrame(tick); };
   requestAnimationFrame(tick);
-  document.addEventListener("focusin", () => { if (record.ready === null) record.ready = performance.now(); }, true);
+  const focus = HTMLElement.prototype.focus;
+  HTMLElement.prototype.focus = function (...args) {
+    if (record.ready === null) record.ready = performance.now();
+    return focus.apply(this, args);
+  };
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     put.apply(this, args);
@@ -102,6 +108,8 @@ def main():
     parser.add_argument("--engine", choices=engines.ENGINES, default="chromium")
     parser.add_argument("--dances", type=int, default=3)
     args = parser.parse_args()
+    # Stopped from outside, it still closes the browser and its display.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(f"stopped by signal {number}"))
     build = Path(args.build)
     missing = engines.Missing(args.engine)
     if missing:
