@@ -207,10 +207,10 @@ var DansePage = {
 
   // Resolves once the browser has painted what was put on the canvas: the
   // frame callback runs before the paint, a task queued from it after. That
-  // task is a timer, not a message: WebKit runs messages ahead of its layer
-  // flush, which would then wait out the next pause, but timers after it (a
-  // timer set outside a timer is never held back). A hidden page paints
-  // nothing, runs no frame callbacks and holds timers back: a message alone.
+  // task is a timer, which no engine holds back when it is set outside a
+  // timer, where a port's message takes WebKit some 3 ms to deliver, idle or
+  // not, on every frame. A hidden page paints nothing, runs no frame callbacks
+  // and holds timers back: a message alone.
   painted() {
     return new Promise((resolve) => {
       if (document.visibilityState == "hidden") {

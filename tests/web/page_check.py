@@ -14,6 +14,7 @@ against a hang. Exit 77: none of the engines is installed (skipped)."""
 import argparse
 import base64
 import shutil
+import signal
 import sys
 from pathlib import Path
 
@@ -369,7 +370,6 @@ class PageCheck:
 
     def CheckTrailKept(self):
         trail = self.Trail()
-        drawn = self.Puts()
         for what, step, back, meanwhile, where in TRAIL_TABLE:
             if not self.Runs(where):
                 continue
@@ -384,6 +384,7 @@ class PageCheck:
             self.Expect(f"{what}: the trail kept pixel for pixel", self.Trail().tobytes() == trail.tobytes(), True)
             self.ExpectShown(f"{what}: the screen shows it", trail)
         # A canvas whose context the browser lost comes back blank: the window repaints, the button stays.
+        drawn = self.Puts()
         self.Eval("document.querySelector('canvas').dispatchEvent(new Event('contextrestored'))")
         self.browser.WaitFor("the repaint", f"window.__danse.puts.length > {drawn}")
         self.browser.WaitFor("the background alone", NOT_WHITE + " == 0")
@@ -558,6 +559,8 @@ def main():
     parser.add_argument("work", type=Path)
     parser.add_argument("--engines", default=",".join(engines.ENGINES))
     args = parser.parse_args()
+    # A hang guard's end (ctest's timeout) still closes the browsers and their displays.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(f"stopped by signal {number}"))
     chosen = args.engines.split(",")
     failures, ran = [], []
     for engine in chosen:
