@@ -54,9 +54,16 @@ void TSdlEventSources::WaitForMore() {
   }
 }
 
+bool TSdlEventSources::TakeSdlEvent(SDL_Event& event) {
+  // SDL_PollEvent says "none" at the end of the events its last look found,
+  // though more may have come in behind them since (a dance that answers the
+  // compositor's pings pumps them in): a second look takes those.
+  return SDL_PollEvent(&event) || (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && SDL_PollEvent(&event));
+}
+
 TSdlEventSources::TNext TSdlEventSources::WaitNext(SDL_Event& event, TA11yButton*& action) {
   for (;;) {
-    if (SDL_PollEvent(&event)) return nxEvent;
+    if (TakeSdlEvent(event)) return nxEvent;
     action = actions_.Take();
     if (action) return nxAction;
     KnowConnection();
@@ -69,7 +76,7 @@ TSdlEventSources::TNext TSdlEventSources::WaitNext(SDL_Event& event, TA11yButton
 TSdlEventSources::TNext TSdlEventSources::PollNext(SDL_Event& event, TA11yButton*& action) {
   glib_.DispatchPending();
   ServeA11yBus();
-  if (SDL_PollEvent(&event)) return nxEvent;
+  if (TakeSdlEvent(event)) return nxEvent;
   action = actions_.Take();
   return action ? nxAction : nxNone;
 }
