@@ -7,8 +7,19 @@
 
 namespace {
 
-EM_JS(void, JsOpenWindow, (const char* caption, int width, int height, std::uint32_t rgb),
-      { DansePage.openWindow(UTF8ToString(caption), width, height, rgb); });
+EM_JS(void, JsOpenWindow,
+      (const char* caption, int width, int height, std::uint32_t background, int frameLeft, int frameRight,
+       int frameTop, int frameBottom, std::uint32_t face, std::uint32_t light, std::uint32_t highlight,
+       std::uint32_t shadow, std::uint32_t darkShadow, std::uint32_t text, std::uint32_t captionText,
+       int repaintEvent, int noEvent),
+      {
+        DansePage.openWindow({
+          caption: UTF8ToString(caption), width, height, background,
+          frame: {left: frameLeft, right: frameRight, top: frameTop, bottom: frameBottom},
+          colors: {face, light, highlight, shadow, darkShadow, text, captionText},
+          events: {repaint: repaintEvent, none: noEvent},
+        });
+      });
 EM_JS(void, JsSetIcon, (const std::uint32_t* pixels, int width, int height),
       { DansePage.setIcon(pixels, width, height); });
 EM_JS(void, JsPresent,
@@ -21,6 +32,8 @@ EM_JS(int, JsAddButton,
                                    fontPixels);
       });
 EM_JS(void, JsFocusButton, (int index), { DansePage.focusButton(index); });
+EM_JS(void, JsPressStarted, (), { DansePage.pressStarted(); });
+EM_JS(void, JsPressEnded, (), { DansePage.pressEnded(); });
 EM_ASYNC_JS(int, JsNextEvent, (), { return await DansePage.nextEvent(); });
 EM_JS(int, JsTakeEvent, (), { return DansePage.takeEvent(); });
 EM_ASYNC_JS(void, JsShowError, (const char* title, const char* text),
@@ -32,8 +45,11 @@ EM_JS(void, JsCopyScriptUrl, (char* out, int size), { stringToUTF8(DansePage.scr
 
 namespace page {
 
-void OpenWindow(const std::string& caption, int width, int height, std::uint32_t rgb) {
-  JsOpenWindow(caption.c_str(), width, height, rgb);
+void OpenWindow(const std::string& caption, int clientWidth, int clientHeight, std::uint32_t background,
+                const TPageLook& look) {
+  JsOpenWindow(caption.c_str(), clientWidth, clientHeight, background, look.Frame.Left, look.Frame.Right,
+               look.Frame.Top, look.Frame.Bottom, look.Face, look.Light, look.Highlight, look.Shadow,
+               look.DarkShadow, look.Text, look.CaptionText, RepaintEvent, NoEvent);
 }
 
 void SetIcon(const std::uint32_t* pixels, int width, int height) { JsSetIcon(pixels, width, height); }
@@ -51,6 +67,10 @@ int AddButton(const TRect& bounds, const std::string& caption, const std::string
 }
 
 void FocusButton(int index) { JsFocusButton(index); }
+
+void PressStarted() { JsPressStarted(); }
+
+void PressEnded() { JsPressEnded(); }
 
 int NextEvent() { return JsNextEvent(); }
 

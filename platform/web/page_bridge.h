@@ -6,15 +6,34 @@
 #include <string>
 
 #include "platform/basics/rect.h"
+#include "platform/forms/frame_extents.h"
 #include "platform/graphics/surface.h"
 
 namespace page {
 
-// What NextEvent and TakeEvent give besides a button's index.
+// What NextEvent and TakeEvent give besides a button's index; OpenWindow
+// hands them to the page, which has no numbers of its own.
 inline constexpr int RepaintEvent = -2;
 inline constexpr int NoEvent = -1;
 
-void OpenWindow(const std::string& caption, int width, int height, std::uint32_t rgb);
+// The look the page's CSS takes from the program, so that the page repeats
+// none of it: the frame around a client area and the colours (0x00RRGGBB) of
+// the classic controls.
+struct TPageLook {
+  TFrameExtents Frame;
+  std::uint32_t Face = 0;
+  std::uint32_t Light = 0;
+  std::uint32_t Highlight = 0;
+  std::uint32_t Shadow = 0;
+  std::uint32_t DarkShadow = 0;
+  std::uint32_t Text = 0;
+  std::uint32_t CaptionText = 0;  // on the title bar
+};
+
+// A window of clientWidth x clientHeight in its frame; background fills its
+// client area until the first present.
+void OpenWindow(const std::string& caption, int clientWidth, int clientHeight, std::uint32_t background,
+                const TPageLook& look);
 // Pixels in the canvas's byte order (CanvasPixel), width x height without gaps.
 void SetIcon(const std::uint32_t* pixels, int width, int height);
 // Puts rect of surface, whose pixels are in the canvas's byte order and rows
@@ -24,6 +43,10 @@ void Present(const TSurface& surface, const TRect& rect);
 void WaitUntilPainted();
 int AddButton(const TRect& bounds, const std::string& caption, const std::string& fontName, int fontPixels);
 void FocusButton(int index);
+// A button's press is being handled between these two: the page tells
+// screen readers that the window is busy while it draws meanwhile.
+void PressStarted();
+void PressEnded();
 // Waits for the page's next input; the page runs meanwhile.
 int NextEvent();
 // The next input already waiting, or NoEvent.

@@ -21,6 +21,18 @@ TRect WebClientSize(int width, int height) {
           std::max(1, height - DesignFrame.Top - DesignFrame.Bottom)};
 }
 
+// The page draws its frame and controls in the look the self-drawn backends share.
+page::TPageLook ClassicLook() {
+  return {DesignFrame,
+          ColorToRgb(clBtnFace),
+          ColorToRgb(cl3DLight),
+          ColorToRgb(clBtnHighlight),
+          ColorToRgb(clBtnShadow),
+          ColorToRgb(cl3DDkShadow),
+          ColorToRgb(clBtnText),
+          ColorToRgb(clHighlightText)};
+}
+
 }  // namespace
 
 TWebWindow::TWebWindow(const TWindowParams& params) : background_(ColorToRgb(params.Color)) {
@@ -30,7 +42,7 @@ TWebWindow::TWebWindow(const TWindowParams& params) : background_(ColorToRgb(par
   const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   pixels_.assign(count, background_);
   canvasPixels_.assign(count, CanvasPixel(background_));
-  page::OpenWindow(params.Caption, width_, height_, background_);
+  page::OpenWindow(params.Caption, width_, height_, background_, ClassicLook());
   if (params.Icon && !params.Icon->Empty()) {
     const TBitmap& icon = *params.Icon;
     std::vector<std::uint32_t> iconPixels;
@@ -71,5 +83,10 @@ void TWebWindow::Repaint() {
 
 void TWebWindow::Press(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= presses_.size()) return;
-  if (presses_[static_cast<std::size_t>(index)]) presses_[static_cast<std::size_t>(index)]();
+  const auto& press = presses_[static_cast<std::size_t>(index)];
+  if (!press) return;
+  // The press does not throw: the forms layer shows its errors itself.
+  page::PressStarted();
+  press();
+  page::PressEnded();
 }
