@@ -167,7 +167,7 @@ TEST_F(TSdlFormsTest, TheBoxShowsIconWrappedTextAndAFocusedOkButton) {
   const std::string text =
       "Une phrase assez longue pour ne pas tenir sur une seule ligne de la boîte, qui doit donc la couper aux "
       "espaces.";
-  TSdlMessageBox box(windows, fonts, actions, static_cast<TSdlWindow*>(owner.Handle()), "danse", text);
+  TSdlMessageBox box(windows, fonts, actions, static_cast<TSdlWindow*>(owner.Handle()), "danse", text, TDensity{});
   EXPECT_STREQ(SDL_GetWindowTitle(box.Window().Native()), "danse");
   ASSERT_GE(box.Lines().size(), 2u);
   std::string joined;

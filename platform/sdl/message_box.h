@@ -18,12 +18,12 @@ class TSdlWindowList;
 
 class TSdlMessageBox {
  public:
-  // Shows the box at once, centred on owner (which may be null); its window
-  // joins windows, its text and button take the default font from fonts, its
-  // button's action for readers waits in actions. The text is drawn, and is
-  // its accessible label's text, what a screen reader speaks.
+  // Shows the box at once, centred on owner (which may be null), laid out at
+  // density; its window joins windows, its text and button take the default
+  // font from fonts, its button's action for readers waits in actions. The
+  // text is drawn, and is its accessible label's text, what a screen reader speaks.
   TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TA11yActionQueue& actions, TSdlWindow* owner,
-                 const std::string& title, const std::string& text);
+                 const std::string& title, const std::string& text, const TDensity& density);
 
   TSdlWindow& Window() { return *window_; }
   const std::vector<std::string>& Lines() const { return layout_.Lines; }

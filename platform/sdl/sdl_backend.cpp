@@ -8,6 +8,7 @@
 #include "platform/atspi/a11y_bridge.h"
 #include "platform/basics/exceptions.h"
 #include "platform/sdl/message_box.h"
+#include "platform/sdl/sdl_density.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/x11/x11_display_lost.h"
 #include "platform/sdl/x11/x11_display_probe.h"
@@ -72,6 +73,8 @@ TSdlLibraries::~TSdlLibraries() {
 }
 
 TSdlBackend::~TSdlBackend() = default;
+
+int TSdlBackend::PixelsPerInch() { return SdlScreenPixelsPerInch(); }
 
 std::unique_ptr<TBackendWindow> TSdlBackend::OpenWindow(const TWindowParams& params) {
   return std::make_unique<TSdlWindow>(windows_, fonts_, sources_.Actions(), params, TSdlWindow::geOuter);
@@ -167,7 +170,10 @@ void TSdlBackend::Dispatch(const SDL_Event& event) {
 void TSdlBackend::ShowErrorBox(TBackendWindow* owner, const std::string& title, const std::string& text) {
   auto* ownerWindow = static_cast<TSdlWindow*>(owner);
   if (ownerWindow) ownerWindow->CancelInput();
-  TSdlMessageBox box(windows_, fonts_, sources_.Actions(), ownerWindow, title, text);
+  // At its owner's density, or the screen's.
+  const TDensity density = ownerWindow ? ownerWindow->Density()
+                                       : TDensity(PixelsPerInch(), TDensity::LayoutPixelsPerInch);
+  TSdlMessageBox box(windows_, fonts_, sources_.Actions(), ownerWindow, title, text, density);
   SDL_Event event;
   TA11yButton* action = nullptr;
   while (!box.Done()) {
