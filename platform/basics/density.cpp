@@ -2,6 +2,7 @@
 #include "platform/basics/density.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/basics/mul_div.h"
 
@@ -11,13 +12,13 @@ TDensity::TDensity(int screenPixelsPerInch, int layoutPixelsPerInch)
 }
 
 std::int32_t TDensity::Scale(std::int32_t value) const {
-  if (IsIdentity()) return value;
-  return MulDiv(value, screen_, layout_);
+  // Held at the 32-bit range's ends: a layout's own values are far inside.
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(ScaleEdge(value), INT32_MIN, INT32_MAX));
 }
 
 std::int64_t TDensity::ScaleEdge(std::int64_t value) const {
   if (IsIdentity()) return value;
-  return MulDiv64(value, screen_, layout_);
+  return MulDivRound(value, screen_, layout_);
 }
 
 TRect TDensity::Scale(const TRect& rect) const {

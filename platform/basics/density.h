@@ -24,8 +24,7 @@ class TDensity {
   bool IsIdentity() const { return screen_ == layout_; }
 
   // A length or coordinate of the layout in screen pixels: multiplied by
-  // Screen / Layout and rounded as MulDiv does (a layout's values are small:
-  // one beyond 2^31 / 8 gives MulDiv's -1).
+  // Screen / Layout and rounded as MulDiv does (held within the 32-bit range).
   std::int32_t Scale(std::int32_t value) const;
   // The same for an edge that may reach past the 32-bit range.
   std::int64_t ScaleEdge(std::int64_t value) const;

@@ -6,6 +6,7 @@
 #include "platform/forms/backend.h"
 #include "platform/win32/deferred_error.h"
 #include "platform/win32/text.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/window.h"
 
 // user32 has it since Windows XP; the SDK headers we build with do not declare it.
@@ -38,6 +39,10 @@ class TWin32Backend : public TBackend {
     // mid-dance is no remedy: it runs the window procedure for sent messages.
     DisableProcessWindowsGhosting();
   }
+
+  // The system's density: a window opens on the main monitor, and one on
+  // another follows that one's (TWin32Window).
+  int PixelsPerInch() override { return SystemPixelsPerInch(); }
 
   std::unique_ptr<TBackendWindow> OpenWindow(const TWindowParams& params) override {
     return std::make_unique<TWin32Window>(params);

@@ -32,6 +32,7 @@ class TWin32Button : public TBackendButton {
   TWin32Button& operator=(const TWin32Button&) = delete;
 
   void SetFocus() override;
+  void Place(const TRect& bounds, const TFont& font) override;
   void Click() const;
   HWND Handle() const { return window_.get(); }
   int Id() const { return id_; }

@@ -9,6 +9,7 @@
 #include "platform/sdl/sdl_window.h"
 #include "tests/support/backend_driver.h"
 #include "tests/support/reader_text.h"
+#include "tests/support/sdl_backend_at.h"
 #include "tests/support/sdl_events.h"
 
 namespace testsupport {
@@ -70,6 +71,13 @@ class TSdlBackendDriver : public TBackendDriver {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
   }
 
+  void StartApplication(int pixelsPerInch) override {
+    // SDL is started once for each density, not for each test.
+    if (pixelsPerInch == started_) return;
+    Application.Initialize(std::make_unique<TSdlBackendAt>(pixelsPerInch));
+    started_ = pixelsPerInch;
+  }
+
   void MouseDown(const TForm& form, int x, int y) override { Deliver(SDL_MOUSEBUTTONDOWN, form, x, y); }
   void MouseMove(const TForm& form, int x, int y) override { Deliver(SDL_MOUSEMOTION, form, x, y); }
   void MouseUp(const TForm& form, int x, int y) override { Deliver(SDL_MOUSEBUTTONUP, form, x, y); }
@@ -124,10 +132,14 @@ class TSdlBackendDriver : public TBackendDriver {
     PushMouse(Native(form).Id(), type, x, y);
     Application.ProcessMessages();
   }
+
+  int started_ = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<TBackendDriver> MakeBackendDriver() { return std::make_unique<TSdlBackendDriver>(); }
+
+std::vector<int> ContractDensities() { return {96, 144, 192}; }
 
 }  // namespace testsupport
