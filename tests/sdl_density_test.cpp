@@ -90,7 +90,9 @@ TEST_P(TSdlDensity, TheDanceDrawsThePictureAtTheScreensPixelsInItsOwnColours) {
   const int top = density.Scale(100);
   const int width = density.Scale(100 + picture.Width()) - left;
   const int height = density.Scale(100 + picture.Height()) - top;
-  if (GetParam() == 192) ASSERT_EQ(width, 2 * picture.Width());
+  if (GetParam() == 192) {
+    ASSERT_EQ(width, 2 * picture.Width());
+  }
   int pauses = 0;
   int foreign = 0;
   TDanceDrivers drivers{[] {}, TRandomSource([] { return 0.5; }), [&](std::int64_t) {

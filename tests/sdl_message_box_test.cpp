@@ -169,24 +169,26 @@ TEST_F(TSdlFormsTest, TheBoxShowsIconWrappedTextAndAFocusedOkButton) {
       "espaces.";
   TSdlMessageBox box(windows, fonts, actions, static_cast<TSdlWindow*>(owner.Handle()), "danse", text, TDensity{});
   EXPECT_STREQ(SDL_GetWindowTitle(box.Window().Native()), "danse");
-  ASSERT_GE(box.Lines().size(), 2u);
-  std::string joined;
-  for (const auto& line : box.Lines()) joined += (joined.empty() ? "" : " ") + line;
-  EXPECT_EQ(joined, text);
+  EXPECT_EQ(ReaderText(box.Window()), text) << "what a reader speaks: the whole text";
 
   const TSurface surface = box.Window().ClientSurface();
   EXPECT_LE(surface.Width, 440) << "wrapped to a sensible width";
   // The icon: white cross at its centre, red disc beside it.
   EXPECT_EQ(surface.Row(12 + 16)[12 + 16], 0xFFFFFFu);
   EXPECT_EQ(surface.Row(12 + 16)[12 + 4], 0xE02020u);
-  // Text in black to the right of the icon, one line box per line.
+  // Text in black to the right of the icon, a band of dark rows per line.
   int darkRows = 0;
+  int lines = 0;
+  bool above = false;
   for (int y = 0; y < surface.Height - 40; ++y) {
     bool dark = false;
     for (int x = 56; x < surface.Width; ++x) dark |= surface.Row(y)[x] == 0;
     darkRows += dark;
+    lines += dark && !above;
+    above = dark;
   }
   EXPECT_GT(darkRows, 12);
+  EXPECT_GE(lines, 2) << "wrapped at spaces onto two lines or more";
   // The OK button, centred at the bottom, framed as the default one.
   const int okLeft = (surface.Width - 75) / 2;
   const int okTop = surface.Height - 12 - 23;

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "platform/basics/exceptions.h"
+#include "platform/files/utf16.h"
 #include "platform/forms/backend.h"
-#include "platform/win32/text.h"
-#include "platform/win32/window.h"
+#include "platform/win32/win32_window.h"
 #include "tests/support/gdi_exhaustion.h"
 #include "tests/support/main_window_params.h"
 

@@ -1,8 +1,8 @@
 // The seam between the forms layer and a windowing system: everything that
-// TApplication, TForm and TButton ask of one. Each backend (SDL2, Win32)
-// implements it once; nothing above platform/ sees more than this. All
-// geometry here is in the screen's pixels: the forms layer has scaled the
-// layout to the backend's density.
+// TApplication, TForm and TButton ask of one. Each backend (SDL2, Win32, the
+// web page) implements it once; nothing above platform/ sees more than this.
+// All geometry here is in the screen's pixels: the forms layer has scaled
+// the layout to the backend's density.
 #pragma once
 
 #include <functional>
@@ -52,9 +52,9 @@ struct TButtonParams {
   TRect Bounds;  // in the parent's client area
   std::string Caption;  // UTF-8
   TFont Font;
-  // Called from the event loop when a press of the button is complete (the
-  // backend's report of it); must not throw (the forms layer catches
-  // everything, since a native loop cannot carry exceptions).
+  // Called from the event loop when a press of the button is complete (each
+  // backend calls it from its button's Press); must not throw (the forms
+  // layer catches everything, since a native loop cannot carry exceptions).
   std::function<void()> OnPress;
 };
 
@@ -78,6 +78,9 @@ class TBackendWindow {
   // (expose, restore, resize) fills it with the background again.
   virtual TSurface ClientSurface() = 0;
   // Puts a rectangle of the surface on screen now, without handling any event.
+  // Once the window is gone (destroyed by the system or another program) it
+  // does nothing: the close comes to the event loop like any other, after
+  // the handler that is drawing returns.
   virtual void Present(const TRect& rect) = 0;
 };
 

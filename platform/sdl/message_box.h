@@ -26,7 +26,6 @@ class TSdlMessageBox {
                  const std::string& title, const std::string& text, const TDensity& density);
 
   TSdlWindow& Window() { return *window_; }
-  const std::vector<std::string>& Lines() const { return layout_.Lines; }
   bool Done() const { return done_; }
   void Dismiss() { done_ = true; }
   // Keys wherever they were typed, and clicks on the box: Escape dismisses,

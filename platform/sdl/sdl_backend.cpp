@@ -18,17 +18,42 @@ std::unique_ptr<TBackend> CreateBackend() { return std::make_unique<TSdlBackend>
 
 namespace {
 
+// The running program's file; empty when the system does not say.
+std::filesystem::path ExecutableFile() {
+  std::error_code error;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : path;
+}
+
 // What the application is called on the accessibility bus: the program's
 // file name, as the application's title is by default.
 std::string ProgramName() {
-  std::error_code error;
-  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string("danse") : path.stem().string();
+  const std::string name = ExecutableFile().stem().string();
+  return name.empty() ? std::string("danse") : name;
 }
+
+enum TTake { tkWait, tkPoll };
+
+// One turn of a loop: the next SDL event or reader's action (waited for, or
+// only taken when one waits) handed to onEvent or onAction; false when none came.
+template <typename TOnEvent, typename TOnAction>
+bool HandleNext(TSdlEventSources& sources, TTake take, TOnEvent&& onEvent, TOnAction&& onAction) {
+  SDL_Event event;
+  TA11yButton* action = nullptr;
+  const TSdlEventSources::TNext next =
+      take == tkWait ? sources.WaitNext(event, action) : sources.PollNext(event, action);
+  if (next == TSdlEventSources::nxEvent) onEvent(event);
+  if (next == TSdlEventSources::nxAction) onAction(*action);
+  return next != TSdlEventSources::nxNone;
+}
+
+// A reader's action is a press of its button, run from the loop and not from
+// the bus's dispatch.
+void Press(TA11yButton& action) { action.Press(); }
 
 }  // namespace
 
-TSdlLibraries::TSdlLibraries() {
+TSdlStartup::TSdlStartup() {
   // SDL talks to the session bus as it starts; a hung bus would hold it for good.
   GuardSessionBus();
   // Xlib, under SDL_Init, waits for ever on a display that never answers.
@@ -66,7 +91,7 @@ TSdlLibraries::TSdlLibraries() {
   }
 }
 
-TSdlLibraries::~TSdlLibraries() {
+TSdlStartup::~TSdlStartup() {
   TTF_Quit();
   SDL_Quit();
   FcFini();
@@ -80,24 +105,13 @@ std::unique_ptr<TBackendWindow> TSdlBackend::OpenWindow(const TWindowParams& par
   return std::make_unique<TSdlWindow>(windows_, fonts_, sources_.Actions(), params, TSdlWindow::geOuter);
 }
 
-std::string TSdlBackend::ExecutablePath() {
-  std::error_code error;
-  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : path.string();
-}
+std::string TSdlBackend::ExecutablePath() { return ExecutableFile().string(); }
 
 void TSdlBackend::Run(TBackendWindow& mainWindow) {
   mainWindow_ = static_cast<TSdlWindow*>(&mainWindow);
-  SDL_Event event;
-  TA11yButton* action = nullptr;
+  const auto dispatch = [this](const SDL_Event& event) { Dispatch(event); };
   // The main window may go while the loop runs; then so does the loop.
-  while (!quit_ && windows_.Contains(mainWindow_)) {
-    const TSdlEventSources::TNext next = sources_.WaitNext(event, action);
-    if (next == TSdlEventSources::nxNone) break;
-    if (next == TSdlEventSources::nxEvent)
-      Dispatch(event);
-    else
-      action->Press();  // as a press of it, from the loop and not from the bus's dispatch
+  while (!quit_ && windows_.Contains(mainWindow_) && HandleNext(sources_, tkWait, dispatch, Press)) {
   }
   // A quit that came while no loop ran (say, in the error box shown between
   // two runs) ends the next one; the run it ends takes it.
@@ -106,15 +120,8 @@ void TSdlBackend::Run(TBackendWindow& mainWindow) {
 }
 
 void TSdlBackend::ProcessEvents() {
-  SDL_Event event;
-  TA11yButton* action = nullptr;
-  for (;;) {
-    const TSdlEventSources::TNext next = sources_.PollNext(event, action);
-    if (next == TSdlEventSources::nxNone) return;
-    if (next == TSdlEventSources::nxEvent)
-      Dispatch(event);
-    else
-      action->Press();
+  const auto dispatch = [this](const SDL_Event& event) { Dispatch(event); };
+  while (HandleNext(sources_, tkPoll, dispatch, Press)) {
   }
 }
 
@@ -174,15 +181,12 @@ void TSdlBackend::ShowErrorBox(TBackendWindow* owner, const std::string& title, 
   const TDensity density = ownerWindow ? ownerWindow->Density()
                                        : TDensity(PixelsPerInch(), TDensity::LayoutPixelsPerInch);
   TSdlMessageBox box(windows_, fonts_, sources_.Actions(), ownerWindow, title, text, density);
-  SDL_Event event;
-  TA11yButton* action = nullptr;
-  while (!box.Done()) {
-    const TSdlEventSources::TNext next = sources_.WaitNext(event, action);
-    if (next == TSdlEventSources::nxNone) break;
-    if (next == TSdlEventSources::nxEvent)
-      DispatchModal(event, box);
-    else if (&action->Window() == &box.Window().Accessible())
-      action->Press();  // the box's own; other windows' are swallowed, as their clicks are
+  const auto dispatch = [this, &box](const SDL_Event& event) { DispatchModal(event, box); };
+  // The box's own actions; other windows' are swallowed, as their clicks are.
+  const auto press = [&box](TA11yButton& action) {
+    if (&action.Window() == &box.Window().Accessible()) action.Press();
+  };
+  while (!box.Done() && HandleNext(sources_, tkWait, dispatch, press)) {
   }
 }
 

@@ -15,14 +15,17 @@
 class TSdlWindow;
 class TSdlMessageBox;
 
-// SDL, SDL_ttf and fontconfig for as long as the backend lives; ATK's hooks
-// and, on X11, the accessibility bridge too (for the process's life).
-class TSdlLibraries {
+// The backend's start, undone as it goes: the guards against a bus or a
+// display that never answers, SDL's hints, SDL, SDL_ttf and fontconfig for as
+// long as the backend lives, a display we cannot use refused, and ATK's hooks,
+// the end on a lost X display and, on X11, the accessibility bridge (for the
+// process's life).
+class TSdlStartup {
  public:
-  TSdlLibraries();
-  ~TSdlLibraries();
-  TSdlLibraries(const TSdlLibraries&) = delete;
-  TSdlLibraries& operator=(const TSdlLibraries&) = delete;
+  TSdlStartup();
+  ~TSdlStartup();
+  TSdlStartup(const TSdlStartup&) = delete;
+  TSdlStartup& operator=(const TSdlStartup&) = delete;
 };
 
 class TSdlBackend : public TBackend {
@@ -41,7 +44,7 @@ class TSdlBackend : public TBackend {
   void Dispatch(const SDL_Event& event);
   void DispatchModal(const SDL_Event& event, TSdlMessageBox& box);
 
-  TSdlLibraries libraries_;  // first in, last out
+  TSdlStartup startup_;  // first in, last out
   TSdlFontCache fonts_;
   TSdlWindowList windows_;
   TSdlEventSources sources_{windows_};

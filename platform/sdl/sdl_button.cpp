@@ -16,7 +16,7 @@ TSdlButton::TSdlButton(TSdlButtonHost& host, const TButtonParams& params, const 
       caption_(params.Caption),
       font_(&font),
       onPress_(params.OnPress),
-      accessible_(caption_, host.Accessible(), bounds_, host.A11yActions(), [this] { ReportPress(); }) {}
+      accessible_(caption_, host.Accessible(), bounds_, host.A11yActions(), [this] { Press(); }) {}
 
 TSdlButton::~TSdlButton() { host_.ButtonGone(*this); }
 
@@ -46,7 +46,7 @@ void TSdlButton::MouseUp(int x, int y) {
   if (!tracking_) return;
   tracking_ = false;
   SetPressed(spaceDown_);
-  if (Contains(x, y)) ReportPress();
+  if (Contains(x, y)) Press();
 }
 
 void TSdlButton::KeyDown(SDL_Keycode key, bool repeat) {
@@ -55,7 +55,7 @@ void TSdlButton::KeyDown(SDL_Keycode key, bool repeat) {
     spaceDown_ = true;
     SetPressed(true);
   } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-    ReportPress();
+    Press();
   }
 }
 
@@ -63,7 +63,7 @@ void TSdlButton::KeyUp(SDL_Keycode key) {
   if (key != SDLK_SPACE || !spaceDown_) return;
   spaceDown_ = false;
   SetPressed(tracking_);
-  if (!tracking_) ReportPress();
+  if (!tracking_) Press();
 }
 
 void TSdlButton::CancelPress() {
@@ -79,7 +79,7 @@ void TSdlButton::SetPressed(bool pressed) {
   host_.RedrawNow(bounds_);
 }
 
-void TSdlButton::ReportPress() {
+void TSdlButton::Press() {
   // The forms layer's handler may run a whole dance or a modal box; the
   // button is already drawn released by then.
   if (onPress_) onPress_();

@@ -50,8 +50,6 @@ class TSdlButton : public TBackendButton {
   void Place(const TRect& bounds, const TFont& font) override;
 
   const TRect& Bounds() const { return bounds_; }
-  const std::string& Caption() const { return caption_; }
-  bool Pressed() const { return pressed_; }
   bool Contains(int x, int y) const;
 
   // Input, in the window's client coordinates; the window routes it here.
@@ -72,7 +70,7 @@ class TSdlButton : public TBackendButton {
   void SetPressed(bool pressed);
   // A press is complete (mouse released inside, Space released, Enter, or
   // a reader's action): hands it to the forms layer's OnPress.
-  void ReportPress();
+  void Press();
 
   TSdlButtonHost& host_;
   TRect bounds_;

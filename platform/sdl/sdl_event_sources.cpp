@@ -10,7 +10,7 @@
 #include "platform/sdl/x11/x11_window_of.h"
 
 TSdlEventSources::TSdlEventSources(const TSdlWindowList& windows) : windows_(windows) {
-  // Only the X11 driver runs the bridge (see TSdlLibraries).
+  // Only the X11 driver runs the bridge (see TSdlStartup).
   if (IsX11()) a11yBusWatch_ = WatchForA11yBus();
 }
 

@@ -14,7 +14,11 @@ class TSdlFontCache {
  public:
   // Opens the face on first use; raises Exception when none can be found.
   // The reference lives as long as the cache.
-  const TSdlFont& For(const TFont& font);
+  const TSdlFont& For(const TFont& font) {
+    auto& slot = fonts_[{font.Name, font.Height, font.Style, font.Charset}];
+    if (!slot) slot = std::make_unique<TSdlFont>(font);
+    return *slot;
+  }
 
  private:
   std::map<std::tuple<std::string, int, TFontStyles, TFontCharset>, std::unique_ptr<TSdlFont>> fonts_;

@@ -2,7 +2,6 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/basics/exceptions.h"
 #include "platform/classic/classic_colors.h"
@@ -49,7 +48,6 @@ TSdlWindow::TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, TA11yActio
       fonts_(fonts),
       actions_(actions),
       window_(MakeSdlWindow(params, geometry)),
-      role_(role),
       gone_(window_.get()),
       background_(ColorToRgb(params.Color)),
       onSurfaceChanged_(params.OnSurfaceChanged),
@@ -144,12 +142,12 @@ void TSdlWindow::FollowScale() {
 TSurface TSdlWindow::ClientSurface() { return screen_.Surface(); }
 
 void TSdlWindow::Present(const TRect& rect) {
+  // Destroyed by another client: nothing more to show. Its close is queued,
+  // and the loop ends on it as on any close once the handler (a dance) returns.
+  if (gone_.Gone()) return;
   const TRect area = IntersectRect(rect, SurfaceRect(ClientSurface()));
   if (area.IsEmpty()) return;
   screen_.Present(area);
-  // A form destroyed by another client is a closed form; a dance, which
-  // handles no event, learns it here and the program ends as if closed.
-  if (role_ == roFrame && gone_.Gone()) std::exit(0);
 }
 
 void TSdlWindow::Repaint() {

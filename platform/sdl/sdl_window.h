@@ -87,7 +87,6 @@ class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
   TSdlFontCache& fonts_;
   TA11yActionQueue& actions_;
   TSdlWindowHandle window_;
-  TRole role_;
   std::unique_ptr<TFramePlacement> placement_;  // after window_: it goes first
   TX11WindowGone gone_;
   TSdlSurfaceHandle icon_;

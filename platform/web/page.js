@@ -139,10 +139,7 @@ var DansePage = {
     button.type = "button";
     button.className = "danse-button";
     button.textContent = caption;
-    Object.assign(button.style, {
-      left: left + "px", top: top + "px", width: width + "px", height: height + "px",
-      fontFamily: '"' + fontName + '", sans-serif', fontSize: fontPixels + "px",
-    });
+    DansePage.styleButton(button, left, top, width, height, fontName, fontPixels);
     const index = DansePage.buttons.length;
     button.addEventListener("click", () => DansePage.push(index));
     DansePage.client.append(button);
@@ -152,6 +149,17 @@ var DansePage = {
 
   focusButton(index) {
     DansePage.buttons[index].focus();
+  },
+
+  placeButton(index, left, top, width, height, fontName, fontPixels) {
+    DansePage.styleButton(DansePage.buttons[index], left, top, width, height, fontName, fontPixels);
+  },
+
+  styleButton(button, left, top, width, height, fontName, fontPixels) {
+    Object.assign(button.style, {
+      left: left + "px", top: top + "px", width: width + "px", height: height + "px",
+      fontFamily: '"' + fontName + '", sans-serif', fontSize: fontPixels + "px",
+    });
   },
 
   // The modal error box; resolves once it is closed, by OK, Enter or Escape.

@@ -21,6 +21,8 @@ EM_JS(int, JsAddButton,
                                    fontPixels);
       });
 EM_JS(void, JsFocusButton, (int index), { DansePage.focusButton(index); });
+EM_JS(void, JsPlaceButton, (int index, int left, int top, int width, int height, const char* fontName, int fontPixels),
+      { DansePage.placeButton(index, left, top, width, height, UTF8ToString(fontName), fontPixels); });
 EM_ASYNC_JS(int, JsNextEvent, (), { return await DansePage.nextEvent(); });
 EM_JS(int, JsTakeEvent, (), { return DansePage.takeEvent(); });
 EM_ASYNC_JS(void, JsShowError, (const char* title, const char* text),
@@ -51,6 +53,11 @@ int AddButton(const TRect& bounds, const std::string& caption, const std::string
 }
 
 void FocusButton(int index) { JsFocusButton(index); }
+
+void PlaceButton(int index, const TRect& bounds, const std::string& fontName, int fontPixels) {
+  JsPlaceButton(index, bounds.Left, bounds.Top, bounds.Right - bounds.Left, bounds.Bottom - bounds.Top,
+                fontName.c_str(), fontPixels);
+}
 
 int NextEvent() { return JsNextEvent(); }
 

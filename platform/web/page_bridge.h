@@ -24,6 +24,8 @@ void Present(const TSurface& surface, const TRect& rect);
 void WaitUntilPainted();
 int AddButton(const TRect& bounds, const std::string& caption, const std::string& fontName, int fontPixels);
 void FocusButton(int index);
+// Gives the button new bounds and font size.
+void PlaceButton(int index, const TRect& bounds, const std::string& fontName, int fontPixels);
 // Waits for the page's next input; the page runs meanwhile.
 int NextEvent();
 // The next input already waiting, or NoEvent.

@@ -13,7 +13,7 @@ void Dispatch(TWebWindow& window, int event) {
   if (event == page::RepaintEvent) {
     window.Repaint();
   } else {
-    window.Click(event);
+    window.Press(event);
   }
 }
 

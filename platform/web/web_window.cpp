@@ -11,16 +11,13 @@
 
 namespace {
 
-// The pixel height of a font given as a character height (negative) or a
-// cell height with its leading (positive).
-int FontPixels(int height) { return height < 0 ? -height : std::max(1, height * 4 / 5); }
-
-}  // namespace
-
+// The client area the page gives a window whose outer frame is width x height.
 TRect WebClientSize(int width, int height) {
   return {0, 0, std::max(1, width - DesignFrame.Left - DesignFrame.Right),
           std::max(1, height - DesignFrame.Top - DesignFrame.Bottom)};
 }
+
+}  // namespace
 
 TWebWindow::TWebWindow(const TWindowParams& params) : background_(ColorToRgb(params.Color)) {
   const TRect client = WebClientSize(params.Width, params.Height);
@@ -68,7 +65,7 @@ void TWebWindow::Repaint() {
   Present({0, 0, width_, height_});
 }
 
-void TWebWindow::Click(int index) {
+void TWebWindow::Press(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= presses_.size()) return;
   if (presses_[static_cast<std::size_t>(index)]) presses_[static_cast<std::size_t>(index)]();
 }

@@ -19,8 +19,8 @@ class TWebWindow final : public TBackendWindow {
 
   // Fills the client area with the background again and shows it.
   void Repaint();
-  // Runs the click of the button the page numbered index; other numbers are ignored.
-  void Click(int index);
+  // Runs the press of the button the page numbered index; other numbers are ignored.
+  void Press(int index);
 
  private:
   int width_;
@@ -32,6 +32,3 @@ class TWebWindow final : public TBackendWindow {
   // By the page's numbering, which counts from 0 in the order of creation.
   std::vector<std::function<void()>> presses_;
 };
-
-// The client area the page gives a window whose outer frame is width x height.
-TRect WebClientSize(int width, int height);

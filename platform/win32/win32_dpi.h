@@ -4,7 +4,7 @@
 // system's density, read from a screen DC.
 #pragma once
 
-#include "platform/win32/windows_api.h"
+#include "platform/win32/win32_api.h"
 
 int SystemPixelsPerInch();
 int WindowPixelsPerInch(HWND window);

@@ -1,5 +1,6 @@
 // What a screen reader reads of one of our SDL windows: the text of its
-// accessible parts that have any, through ATK as the bridge reads it.
+// accessible parts that have any, and the name of one of them (a button's
+// caption), through ATK as the bridge reads them.
 #pragma once
 
 #include <atk/atk.h>
@@ -10,6 +11,11 @@
 #include "platform/sdl/sdl_window.h"
 
 namespace testsupport {
+
+inline std::string ReaderName(const TA11yNode& node) {
+  const char* name = atk_object_get_name(node.Atk());
+  return name ? name : "";
+}
 
 inline std::string ReaderText(TSdlWindow& window) {
   AtkObject* atk = window.Accessible().Atk();

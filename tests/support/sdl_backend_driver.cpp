@@ -52,7 +52,7 @@ class TBoxReader {
     TBoxSeen seenNow;
     seenNow.Title = SDL_GetWindowTitle(box->Native());
     seenNow.Text = ReaderText(*box);
-    for (const TSdlButton* button : box->Buttons()) seenNow.Buttons.push_back(button->Caption());
+    for (TSdlButton* button : box->Buttons()) seenNow.Buttons.push_back(ReaderName(button->Accessible()));
     seen.push_back(seenNow);
     if (box->Buttons().empty()) return;
     const TRect ok = box->Buttons().front()->Bounds();

@@ -1,17 +1,17 @@
 // The backend contract's driver for Win32 (run under Wine): input posted as
 // the messages Windows sends, the screen read back from the display, the
 // message box read from another thread while it is modal.
-#include "platform/win32/windows_api.h"
+#include "platform/win32/win32_api.h"
 
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
 
+#include "platform/files/utf16.h"
 #include "platform/forms/application.h"
-#include "platform/win32/text.h"
 #include "platform/win32/win32_dpi.h"
-#include "platform/win32/window.h"
+#include "platform/win32/win32_window.h"
 #include "tests/support/backend_driver.h"
 
 namespace testsupport {

@@ -1,13 +1,13 @@
 // TWin32Button: a native BUTTON control, child of a TWin32Window, with the
-// font it was asked for; the window passes its clicks on.
+// font it was asked for; the window passes its presses on.
 #pragma once
 
-#include "platform/win32/windows_api.h"
+#include "platform/win32/win32_api.h"
 
 #include <functional>
 
 #include "platform/forms/backend.h"
-#include "platform/win32/handles.h"
+#include "platform/win32/win32_handles.h"
 
 class TWin32Button;
 
@@ -33,14 +33,15 @@ class TWin32Button : public TBackendButton {
 
   void SetFocus() override;
   void Place(const TRect& bounds, const TFont& font) override;
-  void Click() const;
+  // A press is complete (the control's BN_CLICKED): hands it to OnPress.
+  void Press() const;
   HWND Handle() const { return window_.get(); }
   int Id() const { return id_; }
 
  private:
   TWin32ButtonHost& host_;
   int id_;
-  std::function<void()> onClick_;
+  std::function<void()> onPress_;
   TFontHandle font_;  // declared before the window: it must outlive the control using it
   TWindowHandle window_;
 };

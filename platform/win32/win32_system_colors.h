@@ -1,7 +1,7 @@
 // The forms layer's colours as the 0x00RRGGBB pixels and COLORREFs of Windows.
 #pragma once
 
-#include "platform/win32/windows_api.h"
+#include "platform/win32/win32_api.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // The client area's DIB section: made, filled, and blitted to the window.
-#include "platform/win32/dib_surface.h"
+#include "platform/win32/win32_dib_surface.h"
 
 #include <algorithm>
 

@@ -2,13 +2,13 @@
 // pixels the canvas draws into, and the blit that puts them on screen.
 #pragma once
 
-#include "platform/win32/windows_api.h"
+#include "platform/win32/win32_api.h"
 
 #include <cstdint>
 
 #include "platform/basics/rect.h"
 #include "platform/graphics/surface.h"
-#include "platform/win32/handles.h"
+#include "platform/win32/win32_handles.h"
 
 class TDibSurface {
  public:

@@ -1,8 +1,8 @@
-// The native push button: made with its caption and font, clicks passed on.
-#include "platform/win32/button.h"
+// The native push button: made with its caption and font, presses passed on.
+#include "platform/win32/win32_button.h"
 
 #include "platform/basics/exceptions.h"
-#include "platform/win32/text.h"
+#include "platform/files/utf16.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ TFontHandle MakeFont(const TFont& font) {
 }  // namespace
 
 TWin32Button::TWin32Button(TWin32ButtonHost& host, HWND parent, int id, const TButtonParams& params)
-    : host_(host), id_(id), onClick_(params.OnPress), font_(MakeFont(params.Font)) {
+    : host_(host), id_(id), onPress_(params.OnPress), font_(MakeFont(params.Font)) {
   const TRect& b = params.Bounds;
   const std::wstring caption = Utf8ToUtf16(params.Caption);
   // The id doubles as the menu slot of a child window, hence the cast.
@@ -42,6 +42,6 @@ void TWin32Button::Place(const TRect& bounds, const TFont& font) {
   font_ = std::move(newFont);
 }
 
-void TWin32Button::Click() const {
-  if (onClick_) onClick_();
+void TWin32Button::Press() const {
+  if (onPress_) onPress_();
 }

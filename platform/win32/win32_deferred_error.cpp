@@ -1,7 +1,7 @@
 // The kept error: one per thread, since each thread has its own message loop.
-#include "platform/win32/deferred_error.h"
+#include "platform/win32/win32_deferred_error.h"
 
-#include "platform/win32/windows_api.h"
+#include "platform/win32/win32_api.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The main window: its class, creation at the outer geometry, the surface that
 // follows the client size, painting, focus and the buttons' clicks.
-#include "platform/win32/window.h"
+#include "platform/win32/win32_window.h"
 
 #include "platform/basics/exceptions.h"
-#include "platform/win32/deferred_error.h"
+#include "platform/files/utf16.h"
+#include "platform/win32/win32_deferred_error.h"
 #include "platform/win32/win32_dpi.h"
-#include "platform/win32/icon.h"
-#include "platform/win32/system_colors.h"
-#include "platform/win32/text.h"
+#include "platform/win32/win32_icon.h"
+#include "platform/win32/win32_system_colors.h"
 
 namespace {
 
@@ -178,7 +178,7 @@ LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED) {
         const auto control = controls_.find(LOWORD(wParam));
-        if (control != controls_.end()) control->second->Click();
+        if (control != controls_.end()) control->second->Press();
         return 0;
       }
       break;

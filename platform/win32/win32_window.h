@@ -2,7 +2,7 @@
 // canvas draws into; paints its background, owns its buttons' dispatch.
 #pragma once
 
-#include "platform/win32/windows_api.h"
+#include "platform/win32/win32_api.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "platform/forms/backend.h"
-#include "platform/win32/button.h"
-#include "platform/win32/dib_surface.h"
-#include "platform/win32/handles.h"
+#include "platform/win32/win32_button.h"
+#include "platform/win32/win32_dib_surface.h"
+#include "platform/win32/win32_handles.h"
 
 class TWin32Window : public TBackendWindow, private TWin32ButtonHost {
  public:

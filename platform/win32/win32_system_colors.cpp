@@ -1,5 +1,5 @@
 // System colours from the desktop's scheme, plain ones from their RGB bits.
-#include "platform/win32/system_colors.h"
+#include "platform/win32/win32_system_colors.h"
 
 COLORREF ToColorRef(TColor color) {
   // The library's system colour indexes are Windows' own COLOR_ values.

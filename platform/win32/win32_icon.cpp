@@ -1,5 +1,5 @@
 // The program's icon, loaded from its own resources at the size asked for.
-#include "platform/win32/icon.h"
+#include "platform/win32/win32_icon.h"
 
 TIconHandle LoadProgramIcon(int size) {
   // Not shared (no LR_SHARED): the handle is ours, and DestroyIcon is its end.

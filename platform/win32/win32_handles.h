@@ -1,7 +1,7 @@
 // RAII owners for the USER and GDI handles the Win32 backend makes.
 #pragma once
 
-#include "platform/win32/windows_api.h"
+#include "platform/win32/win32_api.h"
 
 #include <memory>
 #include <type_traits>

@@ -1,0 +1,102 @@
+# The SDL backend's tests: the window layer on SDL's offscreen driver (no X
+# server needed), the AT-SPI and X11 rooms alone, and on the build machine
+# the real program end to end, on each desktop, through a screen reader's
+# eyes and in every kind of session, its install rules, its package and the
+# README's pictures.
+
+danse_add_test(forms_pieces_test SOURCES forms_pieces_test.cpp message_box_layout_test.cpp
+  LIBS danse_forms danse_app danse_test_support)
+foreach(name sdl_backend_test sdl_button_test sdl_message_box_test sdl_form_test sdl_density_test)
+  danse_add_test(${name} SOURCES ${name}.cpp LIBS danse_app danse_test_support)
+  target_compile_definitions(${name} PRIVATE DANSE_SAMPLE_PICTURE="${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp")
+endforeach()
+
+# What follows runs the build's own programs and services.
+if(CMAKE_CROSSCOMPILING)
+  return()
+endif()
+
+# The AT-SPI room alone: its ATK objects, and the checks that find the bus; and
+# the X11 room's check of a display before Xlib is let near it.
+danse_add_test(a11y_objects_test SOURCES a11y_objects_test.cpp LIBS danse_atspi)
+danse_add_test(a11y_bus_test SOURCES a11y_bus_test.cpp LIBS danse_atspi danse_test_support)
+danse_add_test(x11_probe_test SOURCES x11_probe_test.cpp x11_density_test.cpp LIBS danse_sdl_x11)
+
+# End to end: the real program under Xvfb, without and with a window manager, and on Wayland.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(DANSE_X11 REQUIRED IMPORTED_TARGET x11)
+add_executable(close-window e2e/close_window.cpp)
+target_link_libraries(close-window PRIVATE PkgConfig::DANSE_X11)
+add_executable(wm-message e2e/wm_message.cpp)
+target_link_libraries(wm-message PRIVATE PkgConfig::DANSE_X11)
+# One row a desktop: none and the window managers of the big desktops on Xvfb;
+# each has its own display and waits for what it reads, so rows may run side by side.
+foreach(desktop nowm openbox xfwm4 mutter kwin_x11)
+  add_test(NAME e2e_${desktop}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/danse_e2e.sh $<TARGET_FILE:danse> $<TARGET_FILE:close-window>
+            $<TARGET_FILE:wm-message> ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp
+            ${CMAKE_CURRENT_BINARY_DIR}/e2e-${desktop} ${desktop})
+  set_tests_properties(e2e_${desktop} PROPERTIES TIMEOUT 900)
+endforeach()
+# And mutter's headless Wayland, with the program on Wayland itself.
+add_test(NAME e2e_wayland
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland_e2e.sh $<TARGET_FILE:danse>
+          ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-wayland)
+set_tests_properties(e2e_wayland PROPERTIES TIMEOUT 900)
+
+# With no display the program says so and ends, instead of running unseen.
+add_test(NAME no_display COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/no_display_e2e.sh $<TARGET_FILE:danse>)
+set_tests_properties(no_display PROPERTIES TIMEOUT 20)
+
+# Start-up failures and a lost display end the program with one line and status 1.
+add_test(NAME no_font
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/no_font_e2e.sh $<TARGET_FILE:danse> ${CMAKE_CURRENT_BINARY_DIR}/e2e-no-font)
+add_test(NAME display_lost
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/display_lost_e2e.sh $<TARGET_FILE:danse>
+          ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-display-lost)
+add_test(NAME no_session_bus
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/no_session_bus_e2e.sh $<TARGET_FILE:danse> ${CMAKE_CURRENT_BINARY_DIR}/e2e-no-session-bus)
+add_test(NAME silent_display
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/silent_display_e2e.sh $<TARGET_FILE:danse> ${CMAKE_CURRENT_BINARY_DIR}/e2e-silent-display)
+set_tests_properties(no_font PROPERTIES TIMEOUT 60)
+set_tests_properties(display_lost no_session_bus silent_display PROPERTIES TIMEOUT 300)
+
+# Through a screen reader's eyes (AT-SPI), each in a session of its own; and the
+# start in every kind of session, with or without buses.
+add_test(NAME e2e_a11y
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/a11y_e2e.sh $<TARGET_FILE:danse> $<TARGET_FILE:close-window>
+          ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-a11y)
+# In a session of its own, waiting for each state it needs: it can share the machine.
+set_tests_properties(e2e_a11y PROPERTIES TIMEOUT 600)
+add_test(NAME a11y_startup
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/a11y_startup.sh $<TARGET_FILE:danse> ${CMAKE_CURRENT_BINARY_DIR}/a11y-startup)
+set_tests_properties(a11y_startup PROPERTIES TIMEOUT 300)
+add_test(NAME a11y_late
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/a11y_late_e2e.sh $<TARGET_FILE:danse> ${CMAKE_CURRENT_BINARY_DIR}/a11y-late)
+set_tests_properties(a11y_late PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+
+# cmake --install under any prefix: the program, its picture, and a menu entry and a
+# manual page that name the picture's folder under that prefix.
+add_test(NAME install_rules
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install_check.sh ${CMAKE_CURRENT_BINARY_DIR}/install-check ${PROJECT_BINARY_DIR}
+          ${CMAKE_COMMAND})
+
+# The Debian package of this build: its files and fields, lintian, and the extracted
+# program dancing its picture. The sanitizer build is not packaged.
+if(NOT DANSE_SANITIZE)
+  add_test(NAME package
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
+            ${CMAKE_CURRENT_BINARY_DIR}/package-check)
+  set_tests_properties(package PROPERTIES LABELS package TIMEOUT 600)
+endif()
+
+# The README's pictures: the capture that scripts/screenshots.sh runs, into a scratch folder,
+# checked for each picture's size and that it is not blank. It has its own display, so it
+# runs beside the other tests.
+add_test(NAME screenshots_linux
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/shots.py run ${CMAKE_CURRENT_BINARY_DIR}/screenshots-linux
+          linux-rest=696x480 linux-box linux-dance=696x480 linux-trail=696x480
+          --differ linux-rest:linux-dance --differ linux-dance:linux-trail
+          -- ${CMAKE_CURRENT_SOURCE_DIR}/e2e/shoot_linux.sh $<TARGET_FILE:danse>
+             ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/screenshots-linux)
+set_tests_properties(screenshots_linux PROPERTIES TIMEOUT 900)

@@ -1,0 +1,55 @@
+# The Win32 backend's tests, run under Wine by scripts/test.sh's Windows stage:
+# the backend alone and the application's loop over it, and the real danse.exe
+# end to end (its imports and resources, renamed copies, the zip and the
+# installer as a user gets them, the README's pictures).
+
+# Their windows need the run's display, which they must not share with another test's.
+danse_add_test(win32_backend_test SOURCES win32_backend_test.cpp LIBS danse_backend danse_form1_layout)
+danse_add_test(win32_application_test SOURCES win32_application_test.cpp LIBS danse_forms)
+set_tests_properties(backend_contract_test win32_backend_test win32_application_test PROPERTIES RESOURCE_LOCK display)
+
+# What follows runs the real program, in the prefix and on the display of
+# scripts/test.sh's Windows stage.
+if(NOT CMAKE_CROSSCOMPILING OR NOT TARGET danse)
+  return()
+endif()
+
+# One file to hand out: danse.exe imports only DLLs that every Windows has.
+add_test(NAME danse_exe_needs_only_system_dlls
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32_dlls_check.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:danse>)
+add_executable(win32-resources e2e/win32_resources.cpp)
+target_link_libraries(win32-resources PRIVATE danse_files version)
+add_test(NAME danse_exe_resources
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/win32_resources.sh $<TARGET_FILE:danse> ${CMAKE_OBJDUMP}
+          $<TARGET_FILE:win32-resources> ${PROJECT_VERSION})
+
+add_executable(win32-probe e2e/win32_probe.cpp)
+target_link_libraries(win32-probe PRIVATE danse_files shell32)
+add_test(NAME e2e_wine
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/win32_e2e.sh $<TARGET_FILE:danse> $<TARGET_FILE:win32-probe>
+          ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-wine
+          ${PROJECT_BINARY_DIR}/app/danse.ico)
+# Each step waits for the state it needs, so other tests' load only slows it;
+# the lock keeps the tests that open windows off the display while it looks.
+set_tests_properties(e2e_wine PROPERTIES RESOURCE_LOCK display TIMEOUT 600)
+# The zip and the installer, built from this build and tried as a user would.
+add_test(NAME windows_packages
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/win32_packages_e2e.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
+          $<TARGET_FILE:win32-probe> ${CMAKE_CURRENT_BINARY_DIR}/windows-packages)
+set_tests_properties(windows_packages PROPERTIES LABELS package RESOURCE_LOCK display TIMEOUT 900)
+add_test(NAME e2e_wine_renamed
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/win32_renamed_e2e.sh $<TARGET_FILE:danse> $<TARGET_FILE:win32-probe>
+          ${CMAKE_CURRENT_BINARY_DIR}/e2e-wine-renamed)
+set_tests_properties(e2e_wine_renamed PROPERTIES RESOURCE_LOCK display TIMEOUT 300)
+
+# The README's pictures, as scripts/screenshots.sh takes them: each picture's size,
+# and not blank. Its own display and Wine prefix let it run beside the other tests.
+add_executable(shot-probe e2e/shot_probe.cpp)
+target_link_libraries(shot-probe PRIVATE danse_files)
+add_test(NAME screenshots_windows
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/shots.py run ${CMAKE_CURRENT_BINARY_DIR}/screenshots-windows
+          windows-rest=696x480 windows-box windows-dance=696x480 windows-trail=696x480
+          --differ windows-rest:windows-dance --differ windows-dance:windows-trail
+          -- bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/shoot_windows.sh $<TARGET_FILE:danse> $<TARGET_FILE:shot-probe>
+             ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/screenshots-windows)
+set_tests_properties(screenshots_windows PROPERTIES TIMEOUT 900)
