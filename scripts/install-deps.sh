@@ -34,6 +34,9 @@ test_packages=(
   g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine unzip
   optipng chromium python3-websocket  # scripts/screenshots.sh and its tests
   valgrind  # counts the real pause's steps
+  # The rows on denser screens: the X resources desktops set (xrdb), and what
+  # the Wayland row reads mutter's screen through (its screen cast over PipeWire).
+  x11-xserver-utils pipewire-bin wireplumber gstreamer1.0-pipewire gstreamer1.0-plugins-base gir1.2-gstreamer-1.0
 )
 
 case "${1:-test}" in

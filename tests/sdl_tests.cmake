@@ -44,6 +44,20 @@ add_test(NAME e2e_wayland
           ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-wayland)
 set_tests_properties(e2e_wayland PROPERTIES TIMEOUT 900)
 
+# On a denser screen: a row of the X11 table for each setting a desktop gives
+# (Xft.dpi 192 and 144, GDK_SCALE=2, and under a window manager at 192), and
+# natively on Wayland at scale 2.
+foreach(row xft192 xft144 gdk2 openbox-xft192)
+  add_test(NAME e2e_density_${row}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/density_e2e.sh $<TARGET_FILE:danse>
+            ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-density-${row} ${row})
+  set_tests_properties(e2e_density_${row} PROPERTIES TIMEOUT 900)
+endforeach()
+add_test(NAME e2e_wayland_density
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland_density_e2e.sh $<TARGET_FILE:danse>
+          ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-wayland-density)
+set_tests_properties(e2e_wayland_density PROPERTIES TIMEOUT 900)
+
 # With no display the program says so and ends, instead of running unseen.
 add_test(NAME no_display COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/no_display_e2e.sh $<TARGET_FILE:danse>)
 set_tests_properties(no_display PROPERTIES TIMEOUT 20)

@@ -92,9 +92,14 @@ TSdlStartup::TSdlStartup() {
 }
 
 TSdlStartup::~TSdlStartup() {
+  // On Wayland SDL's window frame is libdecor's, whose plugin draws the
+  // title with Pango: its fonts keep fontconfig's caches for the process,
+  // and FcFini would then abort on them.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool decoratedByLibdecor = driver && std::string(driver) == "wayland";
   TTF_Quit();
   SDL_Quit();
-  FcFini();
+  if (!decoratedByLibdecor) FcFini();
 }
 
 TSdlBackend::~TSdlBackend() = default;

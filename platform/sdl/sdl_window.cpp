@@ -53,7 +53,7 @@ TSdlWindow::TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, TA11yActio
       onSurfaceChanged_(params.OnSurfaceChanged),
       onDensityChanged_(params.OnDensityChanged),
       density_(params.PixelsPerInch, TDensity::LayoutPixelsPerInch),
-      screen_(window_.get()),
+      screen_(std::make_unique<TSdlScreen>(window_.get())),
       unitScale_(::PixelsPerUnit(window_.get())) {
   if (geometry == geOuter) {
     const int scale = unitScale_;
@@ -93,6 +93,8 @@ TSdlWindow::~TSdlWindow() {
   accessible_.reset();
   windows_.Remove(*this);
   placement_.reset();
+  // Its renderer and texture belong to the SDL window: they go first.
+  screen_.reset();
   gone_.Destroy(window_.release());
 }
 
@@ -118,14 +120,14 @@ std::unique_ptr<TBackendButton> TSdlWindow::AddButton(const TButtonParams& param
 void TSdlWindow::Show() {
   SDL_ShowWindow(window_.get());
   // The size may have changed as the window was mapped.
-  if (!screen_.Fits()) TakeSurface();
+  if (!screen_->Fits()) TakeSurface();
   Repaint();
   accessible_->Shown();
   if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) accessible_->SetActive(true);
 }
 
 void TSdlWindow::TakeSurface() {
-  screen_.Fit();
+  screen_->Fit();
   if (onSurfaceChanged_) onSurfaceChanged_(ClientSurface());
 }
 
@@ -139,7 +141,7 @@ void TSdlWindow::FollowScale() {
   if (onDensityChanged_) onDensityChanged_(pixelsPerInch);
 }
 
-TSurface TSdlWindow::ClientSurface() { return screen_.Surface(); }
+TSurface TSdlWindow::ClientSurface() { return screen_->Surface(); }
 
 void TSdlWindow::Present(const TRect& rect) {
   // Destroyed by another client: nothing more to show. Its close is queued,
@@ -147,7 +149,7 @@ void TSdlWindow::Present(const TRect& rect) {
   if (gone_.Gone()) return;
   const TRect area = IntersectRect(rect, SurfaceRect(ClientSurface()));
   if (area.IsEmpty()) return;
-  screen_.Present(area);
+  screen_->Present(area);
 }
 
 void TSdlWindow::Repaint() {

@@ -95,7 +95,7 @@ class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
   std::function<void(int)> onDensityChanged_;
   std::function<void(const TSurface&)> painter_;
   TDensity density_;
-  TSdlScreen screen_;
+  std::unique_ptr<TSdlScreen> screen_;  // after window_: it goes first
   int unitScale_;  // pixels per unit when density_ was last set
   std::vector<TSdlButton*> buttons_;
   TSdlButton* focused_ = nullptr;
