@@ -109,7 +109,7 @@ endif()
 # runs beside the other tests.
 add_test(NAME screenshots_linux
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/shots.py run ${CMAKE_CURRENT_BINARY_DIR}/screenshots-linux
-          linux-rest=696x480 linux-box linux-dance=696x480 linux-trail=696x480
+          linux-rest=696x480 linux-box linux-dance=696x480 linux-trail=696x480 linux-dance-2x=1392x960
           --differ linux-rest:linux-dance --differ linux-dance:linux-trail
           -- ${CMAKE_CURRENT_SOURCE_DIR}/e2e/shoot_linux.sh $<TARGET_FILE:danse>
              ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/screenshots-linux)
