@@ -74,8 +74,14 @@ BENCHMARK(BM_Present700x500)->Unit(benchmark::kMicrosecond);
 // length over its 400 pauses: (pause + frame) / pause.
 void BM_DanceFrame(benchmark::State& state) {
   if (!HaveDisplay(state)) return;
-  // The application's backend, made anew for each density (and left for the next).
-  Application.Initialize(std::make_unique<testsupport::TSdlBackendAt>(static_cast<int>(state.range(0))));
+  // The application's backend, one for every density.
+  static testsupport::TSdlBackendAt* backend = [] {
+    auto made = std::make_unique<testsupport::TSdlBackendAt>(96);
+    testsupport::TSdlBackendAt* kept = made.get();
+    Application.Initialize(std::move(made));
+    return kept;
+  }();
+  backend->SetPixelsPerInch(static_cast<int>(state.range(0)));
   {
     TForm form;
     TButton button1(form);

@@ -21,11 +21,24 @@ namespace {
 using testsupport::TCurrentScratchFolder;
 using testsupport::TSdlBackendAt;
 
-// The main form, its window made by a backend at the given density.
+// The application's backend, one for the program: its screen's density is
+// the test's to choose.
+TSdlBackendAt& Backend() {
+  static TSdlBackendAt* backend = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto made = std::make_unique<TSdlBackendAt>(96);
+    TSdlBackendAt* kept = made.get();
+    Application.Initialize(std::move(made));
+    return kept;
+  }();
+  return *backend;
+}
+
+// The main form, its window made on a screen of the given density.
 class TDenseForm {
  public:
   explicit TDenseForm(int pixelsPerInch) {
-    Application.Initialize(std::make_unique<TSdlBackendAt>(pixelsPerInch));
+    Backend().SetPixelsPerInch(pixelsPerInch);
     form_ = std::make_unique<TForm1>();
     form_->Show();
   }
@@ -44,12 +57,7 @@ class TDenseForm {
   std::unique_ptr<TForm1> form_;
 };
 
-class TSdlDensity : public testing::TestWithParam<int> {
- protected:
-  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
-  // The other suites of this program find the plain backend again.
-  static void TearDownTestSuite() { Application.Initialize(std::make_unique<TSdlBackend>()); }
-};
+using TSdlDensity = testing::TestWithParam<int>;
 
 TEST_P(TSdlDensity, TheWindowAndTheButtonAreTheLayoutsAtTheScreensPixels) {
   TDenseForm dense(GetParam());
@@ -122,7 +130,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, TSdlDensity, testing::Values(144, 192),
 // The caption at 2x is drawn with the font at twice its height, not the 1x
 // caption doubled: the two differ, though both are as wide as the button needs.
 TEST(SdlDensity, TheCaptionIsDrawnAtTheScreensResolutionNotDoubled) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
   const TRect once{16, 8, 113, 41};
   std::vector<std::uint32_t> doubled;
   {
@@ -143,13 +150,11 @@ TEST(SdlDensity, TheCaptionIsDrawnAtTheScreensResolutionNotDoubled) {
   }
   EXPECT_GT(differ, 100) << "the caption's strokes are not the 1x ones doubled";
   EXPECT_GT(dark, 4 * 97 + 4 * 33) << "the frame and the caption in black";
-  Application.Initialize(std::make_unique<TSdlBackend>());
 }
 
 // The box on a 2x owner: twice the margins, icon, button and font; the
 // icon drawn afresh at 64 pixels.
 TEST(SdlDensity, TheErrorBoxIsLaidOutAtItsOwnersDensity) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
   TDenseForm owner(192);
   TSdlWindowList windows;
   TSdlFontCache fonts;
@@ -174,7 +179,6 @@ TEST(SdlDensity, TheErrorBoxIsLaidOutAtItsOwnersDensity) {
     darkRows += isDark;
   }
   EXPECT_GE(darkRows, 18) << "glyphs about 22 pixels high";
-  Application.Initialize(std::make_unique<TSdlBackend>());
 }
 
 }  // namespace

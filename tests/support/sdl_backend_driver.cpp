@@ -72,10 +72,12 @@ class TSdlBackendDriver : public TBackendDriver {
   }
 
   void StartApplication(int pixelsPerInch) override {
-    // SDL is started once for each density, not for each test.
-    if (pixelsPerInch == started_) return;
-    Application.Initialize(std::make_unique<TSdlBackendAt>(pixelsPerInch));
-    started_ = pixelsPerInch;
+    if (!backend_) {
+      auto backend = std::make_unique<TSdlBackendAt>(pixelsPerInch);
+      backend_ = backend.get();
+      Application.Initialize(std::move(backend));
+    }
+    backend_->SetPixelsPerInch(pixelsPerInch);
   }
 
   void MouseDown(const TForm& form, int x, int y) override { Deliver(SDL_MOUSEBUTTONDOWN, form, x, y); }
@@ -133,7 +135,7 @@ class TSdlBackendDriver : public TBackendDriver {
     Application.ProcessMessages();
   }
 
-  int started_ = 0;
+  TSdlBackendAt* backend_ = nullptr;  // the application's, once started
 };
 
 }  // namespace
