@@ -7,7 +7,7 @@ run_packages=(
   cmake ninja-build g++ pkg-config python3 python3-pil
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core libx11-dev
   libgtest-dev libbenchmark-dev libstb-dev libpixman-1-dev
-  libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev
+  libatk1.0-dev libatk-bridge2.0-dev libatspi2.0-dev libdbus-1-dev
 )
 # What scripts/package.sh needs besides the build: the Debian package's tools and checkers,
 # and for the Windows files the cross compiler (whose toolchain file also looks for wine),
@@ -17,11 +17,13 @@ package_packages=(
   g++-mingw-w64-x86-64-posix wine nsis zip
 )
 # The web build: the compiler, the wasm optimiser it calls, the tools that cut the
-# site's font, and for its tests a browser, the DevTools protocol's client and node.
+# site's font, and for its tests node and the three engines: Chromium, the DevTools
+# protocol's client, Firefox ESR and WebKitGTK's driver, both headed on Xvfb with
+# keys typed by xdotool.
 web_packages=(
   cmake ninja-build python3 python3-pil zip
   emscripten binaryen nodejs googletest fonts-dejavu-core python3-fonttools python3-brotli
-  chromium python3-websocket
+  chromium python3-websocket firefox-esr webkit2gtk-driver xvfb xdotool
 )
 test_packages=(
   clang libclang-rt-14-dev

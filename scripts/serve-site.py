@@ -111,9 +111,10 @@ class SiteServer(http.server.ThreadingHTTPServer):
             super().handle_error(request, client_address)
 
 
-def Serve(folder, port=0):
-    """A started server for folder in a thread of its own; call shutdown() to stop it."""
-    handler = functools.partial(SiteHandler, directory=folder)
+def Serve(folder, port=0, handler=SiteHandler):
+    """A started server for folder in a thread of its own (handler: SiteHandler or a subclass); call
+    shutdown() to stop it."""
+    handler = functools.partial(handler, directory=folder)
     server = SiteServer(("127.0.0.1", port), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server

@@ -1,6 +1,6 @@
 // Finding the accessibility bus: addresses that lead nowhere, sockets that
 // take a connection and never speak (a hung daemon), a real session bus
-// without the accessibility service, and one on which it comes later.
+// without the accessibility service, and one on which it comes and goes.
 #include <dbus/dbus.h>
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -9,10 +9,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -283,14 +285,15 @@ TEST(BusProbe, TheRuntimeFoldersBusIsNamedWhenItAnswers) {
   EXPECT_EQ(after ? after : "(unset)", "unix:path=" + (scratch.Path() / "bus").string());
 }
 
-// One more client of a bus, that takes a well-known name there.
+// One more client of a bus, that takes a well-known name there (or none),
+// and can say that accessibility was switched on, as the bus launcher does.
 class TNameOwner {
  public:
   TNameOwner(const std::string& address, const char* name) {
     DBusError error;
     dbus_error_init(&error);
     bus_ = dbus_connection_open_private(address.c_str(), &error);
-    if (bus_ && dbus_bus_register(bus_, &error)) dbus_bus_request_name(bus_, name, 0, &error);
+    if (bus_ && dbus_bus_register(bus_, &error) && name) dbus_bus_request_name(bus_, name, 0, &error);
     EXPECT_FALSE(dbus_error_is_set(&error)) << error.message;
     dbus_error_free(&error);
   }
@@ -302,25 +305,52 @@ class TNameOwner {
   TNameOwner(const TNameOwner&) = delete;
   TNameOwner& operator=(const TNameOwner&) = delete;
 
+  // org.a11y.Status's IsEnabled changed to true, as PropertiesChanged says it.
+  void SayAccessibilityEnabled() {
+    DBusMessage* signal =
+        dbus_message_new_signal("/org/a11y/bus", DBUS_INTERFACE_PROPERTIES, "PropertiesChanged");
+    const char* interface = "org.a11y.Status";
+    const char* property = "IsEnabled";
+    const dbus_bool_t enabled = TRUE;
+    DBusMessageIter args, changed, entry, value, invalidated;
+    dbus_message_iter_init_append(signal, &args);
+    dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &interface);
+    dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &changed);
+    dbus_message_iter_open_container(&changed, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+    dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &property);
+    dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "b", &value);
+    dbus_message_iter_append_basic(&value, DBUS_TYPE_BOOLEAN, &enabled);
+    dbus_message_iter_close_container(&entry, &value);
+    dbus_message_iter_close_container(&changed, &entry);
+    dbus_message_iter_close_container(&args, &changed);
+    dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "s", &invalidated);
+    dbus_message_iter_close_container(&args, &invalidated);
+    EXPECT_TRUE(dbus_connection_send(bus_, signal, nullptr));
+    dbus_connection_flush(bus_);
+    dbus_message_unref(signal);
+  }
+
  private:
   DBusConnection* bus_ = nullptr;
 };
 
-// Runs GLib's default context, as the program's wait does, until the watch
-// has news; false if none came within the hang guard.
-bool NewsCame(TA11yBusWatch& watch) {
-  bool timedOut = false;
-  const guint guard = g_timeout_add_seconds(
-      10, [](gpointer flag) { return *static_cast<bool*>(flag) = true, G_SOURCE_REMOVE; }, &timedOut);
-  bool news = false;
-  while (!timedOut && !(news = watch.TakeNews())) g_main_context_iteration(nullptr, TRUE);
-  if (!timedOut) g_source_remove(guard);
-  return news;
+// Whether the watch has news within the hang guard: asked again and again,
+// with GLib's default context run between asks as the program's wait does,
+// or (glib false) not run at all.
+bool NewsCame(TA11yBusWatch& watch, bool glib = true) {
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < guard) {
+    if (watch.TakeNews()) return true;
+    if (glib)
+      g_main_context_iteration(nullptr, FALSE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
-// An accessibility bus that comes after the program started is seen as it
-// takes its name on the session bus; other names are no news.
-TEST(A11yBusWatch, TellsWhenTheAccessibilityBusTakesItsName) {
+// The accessibility bus is seen as it takes its name on the session bus, and
+// as it loses it; other names are no news.
+TEST(A11yBusWatch, TellsWhenTheAccessibilityBusComesAndGoes) {
   if (std::system("command -v dbus-daemon >/dev/null") != 0) GTEST_SKIP() << "no dbus-daemon";
   const TScratchFolder scratch("danse-a11y");
   const TBareBus bus(scratch.Path());
@@ -334,9 +364,40 @@ TEST(A11yBusWatch, TellsWhenTheAccessibilityBusTakesItsName) {
     for (int i = 0; i < 10; ++i) g_main_context_iteration(nullptr, FALSE);
     EXPECT_FALSE(watch.TakeNews());
   }
-  const TNameOwner a11yBus(bus.Address(), "org.a11y.Bus");
-  EXPECT_TRUE(NewsCame(watch));
+  auto a11yBus = std::make_unique<TNameOwner>(bus.Address(), "org.a11y.Bus");
+  EXPECT_TRUE(NewsCame(watch)) << "the bus came";
   EXPECT_FALSE(watch.TakeNews()) << "the same news twice";
+  a11yBus.reset();
+  EXPECT_TRUE(NewsCame(watch)) << "the bus went";
+}
+
+// Accessibility switched on (org.a11y.Status) is news too: the bus may come now.
+TEST(A11yBusWatch, TellsWhenAccessibilityIsSwitchedOn) {
+  if (std::system("command -v dbus-daemon >/dev/null") != 0) GTEST_SKIP() << "no dbus-daemon";
+  const TScratchFolder scratch("danse-a11y");
+  const TBareBus bus(scratch.Path());
+  ASSERT_FALSE(bus.Address().empty());
+  TA11yBusWatch watch(bus.Address(), 1000);
+  ASSERT_TRUE(watch.Watching());
+  TNameOwner launcher(bus.Address(), nullptr);
+  launcher.SayAccessibilityEnabled();
+  EXPECT_TRUE(NewsCame(watch));
+}
+
+// Asked, the watch reads what has come itself: news is not held back until
+// GLib has run its source (or until the socket speaks again, for what the
+// connection took in with some reply).
+TEST(A11yBusWatch, NewsIsTakenWithoutWaitingForGlib) {
+  if (std::system("command -v dbus-daemon >/dev/null") != 0) GTEST_SKIP() << "no dbus-daemon";
+  const TScratchFolder scratch("danse-a11y");
+  const TBareBus bus(scratch.Path());
+  ASSERT_FALSE(bus.Address().empty());
+  TA11yBusWatch watch(bus.Address(), 1000);
+  ASSERT_TRUE(watch.Watching());
+  // What came with the greeting (the bus's own signals) is taken first.
+  EXPECT_FALSE(watch.TakeNews());
+  const TNameOwner a11yBus(bus.Address(), "org.a11y.Bus");
+  EXPECT_TRUE(NewsCame(watch, false));
 }
 
 TEST(A11yBusWatch, WatchesNothingWhereNoBusAnswers) {

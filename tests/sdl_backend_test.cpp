@@ -134,15 +134,21 @@ class TKeyListener {
 TEST_F(TLoopTest, ReadersHearEveryKeyAndWhatTheyTakeGoesNoFurther) {
   struct TCase {
     const char* What;
-    bool Takes;
+    std::vector<bool> Take;  // one reader each, in the order they came
     int Clicks;
   };
-  const TCase cases[] = {{"a reader that only listens", false, 2}, {"a reader that takes the keys", true, 0}};
+  const TCase cases[] = {
+      {"a reader that only listens", {false}, 2},
+      {"a reader that takes the keys", {true}, 0},
+      {"two readers, the first taking the keys", {true, false}, 0},
+      {"two readers, the second taking the keys", {false, true}, 0},
+  };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     clicks_ = 0;
-    const TKeyListener listener(c.Takes);
-    ASSERT_TRUE(listener.Installed()) << "ATK has no key listener hook";
+    std::vector<std::unique_ptr<TKeyListener>> listeners;
+    for (const bool takes : c.Take) listeners.push_back(std::make_unique<TKeyListener>(takes));
+    ASSERT_TRUE(listeners.front()->Installed()) << "ATK has no key listener hook";
     // Space pressed and released, then Enter with Shift held.
     Key(Id(), SDL_KEYDOWN, SDLK_SPACE);
     Key(Id(), SDL_KEYUP, SDLK_SPACE);
@@ -151,14 +157,17 @@ TEST_F(TLoopTest, ReadersHearEveryKeyAndWhatTheyTakeGoesNoFurther) {
     Push(enter);
     Application.ProcessMessages();
     EXPECT_EQ(clicks_, c.Clicks);
-    ASSERT_EQ(listener.heard.size(), 3u);
-    EXPECT_TRUE(listener.heard[0].Press);
-    EXPECT_EQ(listener.heard[0].Keyval, 0x20u);  // XK_space
-    EXPECT_EQ(listener.heard[0].Text, " ");
-    EXPECT_FALSE(listener.heard[1].Press);
-    EXPECT_EQ(listener.heard[2].Keyval, 0xFF0Du);  // XK_Return
-    EXPECT_EQ(listener.heard[2].Text, "Return");
-    EXPECT_EQ(listener.heard[2].State, 1u);  // ShiftMask
+    for (const auto& listener : listeners) {
+      ASSERT_EQ(listener->heard.size(), 3u) << "every reader hears every key";
+      EXPECT_TRUE(listener->heard[0].Press);
+      EXPECT_EQ(listener->heard[0].Keyval, 0x20u);  // XK_space
+      EXPECT_EQ(listener->heard[0].Text, " ");
+      EXPECT_FALSE(listener->heard[1].Press);
+      EXPECT_EQ(listener->heard[2].Keyval, 0xFF0Du);  // XK_Return
+      EXPECT_EQ(listener->heard[2].Text, "Return");
+      EXPECT_EQ(listener->heard[2].State, 1u);  // ShiftMask
+    }
+    listeners.clear();
     Reopen();
   }
 }

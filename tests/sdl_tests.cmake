@@ -16,11 +16,12 @@ if(CMAKE_CROSSCOMPILING)
   return()
 endif()
 
-# The AT-SPI room alone: its ATK objects, and the checks that find the bus; and
-# the X11 room's check of a display before Xlib is let near it.
+# The AT-SPI room alone: its ATK objects, and the checks that find the bus; the
+# X11 room's check of a display before Xlib is let near it; the POSIX waits under it.
 danse_add_test(a11y_objects_test SOURCES a11y_objects_test.cpp LIBS danse_atspi)
 danse_add_test(a11y_bus_test SOURCES a11y_bus_test.cpp LIBS danse_atspi danse_test_support)
 danse_add_test(x11_probe_test SOURCES x11_probe_test.cpp x11_density_test.cpp LIBS danse_sdl_x11)
+danse_add_test(deadline_io_test SOURCES deadline_io_test.cpp LIBS danse_posix)
 
 # End to end: the real program under Xvfb, without and with a window manager, and on Wayland.
 find_package(PkgConfig REQUIRED)
@@ -29,12 +30,16 @@ add_executable(close-window e2e/close_window.cpp)
 target_link_libraries(close-window PRIVATE PkgConfig::DANSE_X11)
 add_executable(wm-message e2e/wm_message.cpp)
 target_link_libraries(wm-message PRIVATE PkgConfig::DANSE_X11)
+add_executable(held-key e2e/held_key.cpp)
+target_link_libraries(held-key PRIVATE PkgConfig::DANSE_X11)
+# The SDL backend's wait on a real X server, an Xvfb of the test's own.
+danse_add_test(sdl_x11_wait_test SOURCES sdl_x11_wait_test.cpp LIBS danse_app PkgConfig::DANSE_X11)
 # One row a desktop: none and the window managers of the big desktops on Xvfb;
 # each has its own display and waits for what it reads, so rows may run side by side.
 foreach(desktop nowm openbox xfwm4 mutter kwin_x11)
   add_test(NAME e2e_${desktop}
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/danse_e2e.sh $<TARGET_FILE:danse> $<TARGET_FILE:close-window>
-            $<TARGET_FILE:wm-message> ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp
+            $<TARGET_FILE:wm-message> $<TARGET_FILE:held-key> ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp
             ${CMAKE_CURRENT_BINARY_DIR}/e2e-${desktop} ${desktop})
   set_tests_properties(e2e_${desktop} PROPERTIES TIMEOUT 900)
 endforeach()
@@ -88,6 +93,11 @@ set_tests_properties(a11y_startup PROPERTIES TIMEOUT 300)
 add_test(NAME a11y_late
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/a11y_late_e2e.sh $<TARGET_FILE:danse> ${CMAKE_CURRENT_BINARY_DIR}/a11y-late)
 set_tests_properties(a11y_late PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+# ulimit -n 5 to 20: it runs, with readers or saying it has none, or names the cause and ends.
+add_test(NAME fd_limit
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fd_limit_e2e.sh $<TARGET_FILE:danse>
+          ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/fd-limit)
+set_tests_properties(fd_limit PROPERTIES TIMEOUT 600)
 
 # cmake --install under any prefix: the program, its picture, and a menu entry and a
 # manual page that name the picture's folder under that prefix.

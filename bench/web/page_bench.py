@@ -1,34 +1,43 @@
 #!/usr/bin/env python3
-"""The web build's speed, measured in the page in headless Chromium.
+"""The web build's speed, measured in the page in a browser engine.
 
-   page_bench.py [BUILD-DIR] [--dances N]     (BUILD-DIR: build/web)
+   page_bench.py [BUILD-DIR] [--engine chromium|firefox|webkit] [--dances N]   (BUILD-DIR: build/web)
 
 Prints, for the built site: its transfer size gzipped (the wasm, and the whole site with the
 font), the time from the page's start to the button ready, and for each dance its wall time
 against 400 pauses timed in the same page (the dance's pause code, loaded beside the program),
-whose goal is at most 1.10."""
+whose goal is at most 1.10, with the distribution of the intervals between its frames in display
+frames (one display frame: the median interval of the page's animation frames while it is idle)
+and how many of its drawings were each painted in an animation frame of their own."""
 import argparse
 import gzip
-import shutil
 import statistics
+import shutil
 import sys
 import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "web"))
-import chromium  # noqa: E402
+import engines  # noqa: E402
+import site_copy  # noqa: E402
 
 FRAMES = 400
 
-# When the first control takes the focus (the button, ready), and every drawing on the client canvas.
+# When the first control takes the focus (the button, ready), every drawing on the client canvas
+# with the animation frame it came in, and clicks.
 RECORDER = """
 (() => {
-  const record = window.__danse = {ready: null, puts: [], clicks: []};
+  const record = window.__danse = {ready: null, puts: [], frames: [], frame: 0, clicks: []};
+  const tick = () => { record.frame++; requestAnimationFrame(tick); };
+  requestAnimationFrame(tick);
   document.addEventListener("focusin", () => { if (record.ready === null) record.ready = performance.now(); }, true);
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     put.apply(this, args);
-    if (this.canvas.isConnected) record.puts.push(performance.now());
+    if (this.canvas.isConnected) {
+      record.puts.push(performance.now());
+      record.frames.push(record.frame);
+    }
   };
   document.addEventListener("click", () => record.clicks.push(performance.now()), true);
 })();
@@ -44,23 +53,28 @@ new Promise((resolve, reject) => {
 })
 """
 
+# One pause, the mean of ten called one by one: a page's clock may tell only whole milliseconds
+# (Firefox, WebKit), and WebKit optimises a function by the calls it gets, not within one.
+TEN_PAUSES = """(() => { const start = performance.now();
+  for (let i = 0; i < 10; ++i) window.__pauseTimer._TimePause();
+  return (performance.now() - start) / 10; })()"""
+
+# The median interval of 60 animation frames of the idle page: one display frame.
+DISPLAY_FRAME = """
+new Promise((resolve) => {
+  const times = [];
+  const tick = (t) => { times.push(t); if (times.length < 61) requestAnimationFrame(tick);
+    else { const d = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b); resolve(d[30]); } };
+  requestAnimationFrame(tick);
+})
+"""
+
 
 def GzippedSize(path):
     return len(gzip.compress(path.read_bytes(), compresslevel=9))
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("build", nargs="?", default=str(chromium.ROOT / "build" / "web"))
-    parser.add_argument("--dances", type=int, default=3)
-    args = parser.parse_args()
-    build = Path(args.build)
-    site = build / "site"
-    executable = chromium.FindChromium()
-    if not executable:
-        print("no Chromium on PATH (set DANSE_CHROMIUM)")
-        return 1
-
+def PrintSizes(site):
     files = sorted(p for p in site.iterdir() if p.is_file())
     sizes = {p.name: (p.stat().st_size, GzippedSize(p)) for p in files}
     print("transfer size, gzipped -9 (raw):")
@@ -69,40 +83,67 @@ def main():
     print(f"  {'whole site':20} {sum(p for _, p in sizes.values()) / 1024:7.1f} KB"
           f" ({sum(r for r, _ in sizes.values()) / 1024:.1f} KB)")
 
+
+def Distribution(puts, displayFrame):
+    """The intervals between a dance's drawings, in display frames, and their spread in ms."""
+    intervals = [b - a for a, b in zip(puts, puts[1:])]
+    inFrames = [i / displayFrame for i in intervals]
+    buckets = [sum(1 for f in inFrames if f <= 1.5), sum(1 for f in inFrames if 1.5 < f <= 2.5),
+               sum(1 for f in inFrames if f > 2.5)]
+    ordered = sorted(intervals)
+    at = lambda share: ordered[min(len(ordered) - 1, int(share * len(ordered)))]
+    return (f"intervals {len(intervals)}: <=1.5 frames {buckets[0]}, 1.5-2.5 {buckets[1]}, >2.5 {buckets[2]};"
+            f" ms p50 {at(0.5):.1f} p90 {at(0.9):.1f} p99 {at(0.99):.1f} max {ordered[-1]:.1f}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build", nargs="?", default=str(site_copy.ROOT / "build" / "web"))
+    parser.add_argument("--engine", choices=engines.ENGINES, default="chromium")
+    parser.add_argument("--dances", type=int, default=3)
+    args = parser.parse_args()
+    build = Path(args.build)
+    missing = engines.Missing(args.engine)
+    if missing:
+        print(missing)
+        return 1
+    PrintSizes(build / "site")
+
     work = Path(tempfile.mkdtemp(prefix="danse-page-bench-"))
-    shutil.copytree(site, work / "site")
+    site = site_copy.TSite(build / "site", work / "site", RECORDER)
     for name in ("danse_pause_timer.js", "danse_pause_timer.wasm"):
         shutil.copyfile(build / "bench" / "web" / name, work / "site" / name)
-    server = chromium.LoadServer().Serve(str(work / "site"))
-    browser = chromium.Browser(executable)
+    browser = engines.Start(args.engine, site.url, work / "browser")
     try:
-        browser.Send("Page.enable")
-        browser.Send("Page.addScriptToEvaluateOnNewDocument", source=RECORDER)
-        browser.Send("Page.navigate", url=f"http://127.0.0.1:{server.server_address[1]}/")
         ready = browser.WaitFor("the button ready", "window.__danse && window.__danse.ready")
-        print(f"page start to button ready: {ready:.0f} ms")
-        browser.Eval(LOAD_TIMER, awaitPromise=True)
+        print(f"{args.engine}: page start to button ready: {ready:.0f} ms")
+        browser.Eval(LOAD_TIMER)
+        displayFrame = browser.Eval(DISPLAY_FRAME)
+        print(f"one display frame: {displayFrame:.2f} ms")
         centre = browser.Eval("(r => [r.left + r.width / 2, r.top + r.height / 2])("
                               "document.querySelector('button').getBoundingClientRect())")
-        timePauses = lambda: [browser.Eval("window.__pauseTimer._TimePause()") for _ in range(5)]
-        timePauses()  # the timer's own warm-up: V8 optimises the loop after a few runs
+        timePauses = lambda: [browser.Eval(TEN_PAUSES) for _ in range(4)]
+        timePauses()  # the timer's own warm-up: the engine optimises the loop after a few runs
         for dance in range(args.dances):
             before = timePauses()
             first = browser.Eval("window.__danse.puts.length")
             browser.Click(*centre)
             browser.WaitFor("the dance's end", f"window.__danse.puts.length >= {first + FRAMES + 1}", bound=900)
             start = browser.Eval("window.__danse.clicks[window.__danse.clicks.length - 1]")
-            end = browser.Eval(f"window.__danse.puts[{first + FRAMES}]")
+            puts = browser.Eval(f"window.__danse.puts.slice({first}, {first + FRAMES + 1})")
+            frames = browser.Eval(f"window.__danse.frames.slice({first}, {first + FRAMES + 1})")
             # Pauses timed in the same page just before and just after the dance, while the page is idle.
             pauses = before + timePauses()
             pause = statistics.median(pauses)
-            wall = end - start
+            wall = puts[-1] - start
+            ownFrames = sum(1 for a, b in zip(frames, frames[1:]) if b > a)
             print(f"dance {dance + 1}: {wall / 1000:.2f} s; one pause {pause:.2f} ms (median of"
-                  f" {min(pauses):.1f}..{max(pauses):.1f}); {wall / FRAMES - pause:.2f} ms more a frame;"
-                  f" ratio {wall / (FRAMES * pause):.3f}")
+                  f" {min(pauses):.2f}..{max(pauses):.2f}, each the mean of 10); {wall / FRAMES - pause:.2f} ms more a frame;"
+                  f" ratio {wall / (FRAMES * pause):.3f}; drawings in a frame of their own {ownFrames}/{FRAMES}")
+            print(f"  {Distribution(puts, displayFrame)}")
     finally:
         browser.close()
-        server.shutdown()
+        site.close()
         shutil.rmtree(work, ignore_errors=True)
     return 0
 

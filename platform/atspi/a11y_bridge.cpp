@@ -1,21 +1,25 @@
-// The bridge's start: AtkUtil's class filled in, the accessibility bus found
-// with bounded waits and handed over in AT_SPI_BUS_ADDRESS (so the bridge
-// asks no one else), its warnings muted while it sets up; and the watch for
-// a bus that comes later.
+// The bridge's start and stop: AtkUtil's class filled in, the accessibility
+// bus found with bounded waits and handed over in AT_SPI_BUS_ADDRESS (so the
+// bridge asks no one else), its warnings muted while it sets up or goes, its
+// connection watched for the bus's end; and the watch for a bus that comes.
 #include "platform/atspi/a11y_bridge.h"
 
 #include <atk-bridge.h>
 #include <atk/atk.h>
-
+#include <atspi/atspi.h>
+#include <dbus/dbus.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/atspi/a11y_keys.h"
 #include "platform/atspi/a11y_objects.h"
 #include "platform/atspi/bus_probe.h"
+#include "platform/posix/free_descriptors.h"
 
 #ifndef DANSE_VERSION
 #define DANSE_VERSION "0"
@@ -97,24 +101,73 @@ std::string FindA11yBus() {
   return FirstAddressEntry(asked);
 }
 
-bool& BridgeRuns() {
-  static bool runs = false;
-  return runs;
+// The bridge while it runs, with its own connection to the bus (referenced,
+// so that it can still be asked whether it is connected).
+struct TBridge {
+  bool Runs = false;
+  bool RanBefore = false;
+  DBusConnection* Bus = nullptr;
+  bool ShortOfDescriptorsSaid = false;
+};
+
+TBridge& Bridge() {
+  static TBridge bridge;
+  return bridge;
 }
 
 void Mute(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
+// Runs what, with GLib's messages muted: the bridge's complaints are about
+// the bus, not about us; a person at the program has nothing to do with them.
+template <class TWhat>
+auto Muted(TWhat what) {
+  const GLogFunc before = g_log_set_default_handler(Mute, nullptr);
+  struct TRestore {
+    GLogFunc Before;
+    ~TRestore() { g_log_set_default_handler(Before, nullptr); }
+  } restore{before};
+  return what();
+}
+
+bool EnoughDescriptors() {
+  TBridge& bridge = Bridge();
+  const int needed = bridge.RanBefore ? A11yBridgeDescriptors : A11yDescriptors;
+  const int free = FreeDescriptors(needed);
+  if (free >= needed) return true;
+  if (!bridge.ShortOfDescriptorsSaid)
+    std::fprintf(stderr, "no accessibility bridge, screen readers will not see this program: %s\n",
+                 TooManyOpenFiles(free, needed).c_str());
+  bridge.ShortOfDescriptorsSaid = true;
+  return false;
+}
+
 bool StartBridge() {
-  if (Disabled()) return false;
+  if (Disabled() || !EnoughDescriptors()) return false;
   const std::string address = FindA11yBus();
   if (address.empty()) return false;
   setenv("AT_SPI_BUS_ADDRESS", address.c_str(), 1);
-  // Its complaints are about the bus, not about us; a person at the program
-  // has nothing to do with them.
-  const GLogFunc before = g_log_set_default_handler(Mute, nullptr);
-  const bool started = atk_bridge_adaptor_init(nullptr, nullptr) == 0;
-  g_log_set_default_handler(before, nullptr);
-  return started;
+  if (Muted([] { return atk_bridge_adaptor_init(nullptr, nullptr); }) != 0) return false;
+  // The connection the bridge has just made (libatspi keeps one): connected,
+  // so this only hands it over.
+  DBusConnection* bus = Muted([] { return atspi_get_a11y_bus(); });
+  Bridge().Bus = bus ? dbus_connection_ref(bus) : nullptr;
+  return true;
+}
+
+// The bridge numbers the objects it shows readers and leaves each number on
+// its object when it goes; a new bridge would hand those out, unknown to it.
+void ForgetBridgeNumbers(const TA11yNode& node) {
+  g_object_set_data(G_OBJECT(node.Atk()), "spi-dbus-id", nullptr);
+  for (const TA11yNode* child : node.Children()) ForgetBridgeNumbers(*child);
+}
+
+// The daemon's end hangs the socket up at once; libdbus learns it only when
+// it next reads, which a frozen loop (a dance) may not have done yet.
+bool HungUp(DBusConnection* bus) {
+  int fd = -1;
+  if (!dbus_connection_get_socket(bus, &fd)) return true;
+  pollfd entry{fd, 0, 0};  // hang-ups and errors are reported whatever is asked
+  return poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 }  // namespace
@@ -145,12 +198,32 @@ void PrepareA11y(const std::string& applicationName) {
 }
 
 bool StartA11yBridge() {
-  if (!BridgeRuns()) BridgeRuns() = StartBridge();
-  return BridgeRuns();
+  TBridge& bridge = Bridge();
+  if (!bridge.Runs) bridge.Runs = StartBridge();
+  bridge.RanBefore |= bridge.Runs;
+  return bridge.Runs;
+}
+
+bool A11yBridgeLost() {
+  const TBridge& bridge = Bridge();
+  return bridge.Runs && (!bridge.Bus || !dbus_connection_get_is_connected(bridge.Bus) || HungUp(bridge.Bus));
+}
+
+void StopA11yBridge() {
+  TBridge& bridge = Bridge();
+  if (!bridge.Runs) return;
+  Muted([] { atk_bridge_adaptor_cleanup(); });
+  ForgetBridgeNumbers(TA11yApplication::Instance());
+  if (bridge.Bus) dbus_connection_unref(bridge.Bus);
+  bridge.Bus = nullptr;
+  bridge.Runs = false;
 }
 
 std::unique_ptr<TA11yBusWatch> WatchForA11yBus() {
-  if (BridgeRuns() || Disabled()) return nullptr;
+  if (Disabled()) return nullptr;
+  // A bridge that ran had the watch's share counted; otherwise it is only
+  // worth watching for a bridge that could start.
+  if (!Bridge().RanBefore && FreeDescriptors(A11yDescriptors) < A11yDescriptors) return nullptr;
   const std::string session = SessionBusAddress();
   if (session.empty()) return nullptr;
   auto watch = std::make_unique<TA11yBusWatch>(session, BusAnswerTimeoutMs);

@@ -1,7 +1,8 @@
 // Putting the program on the AT-SPI accessibility bus, once per process:
 // the ATK root, toolkit names and key listeners, then at-spi2-atk's bridge —
 // only when an accessibility bus answers, at start-up or later, quietly, and
-// never waiting long for a bus.
+// never waiting long for a bus; and taking it off again when its bus dies,
+// until another comes.
 #pragma once
 
 #include <memory>
@@ -22,16 +23,36 @@ void GuardSessionBus();
 void PrepareA11y(const std::string& applicationName);
 
 // Starts the bridge unless it runs already, if an accessibility bus answers
-// (and NO_AT_BRIDGE is not 1). Returns whether the bridge runs. After
+// (and NO_AT_BRIDGE is not 1) and the process has the descriptors it needs
+// (else says once on stderr why not). Returns whether the bridge runs. After
 // PrepareA11y.
 bool StartA11yBridge();
 
-// While the bridge does not run (and may: NO_AT_BRIDGE is not 1, a session
-// bus answers), a watch whose news says when to call StartA11yBridge again;
-// null otherwise.
+// Whether the bridge runs on a bus that has gone (its daemon ended). Such a
+// bridge must be stopped before it is used again: on a key it reconnects to
+// the dead address and libatspi aborts the process.
+bool A11yBridgeLost();
+
+// Takes the bridge off its bus (and its listeners off ATK), so that
+// StartA11yBridge can put it on another. Nothing when it does not run.
+void StopA11yBridge();
+
+// While a session bus answers (and NO_AT_BRIDGE is not 1), a watch whose
+// news says when the accessibility bus came or went; null otherwise.
 std::unique_ptr<TA11yBusWatch> WatchForA11yBus();
 
 // How long one check of a bus may wait for it, and how long the session bus
 // may take to name the accessibility bus (starting its launcher if need be).
 constexpr int BusAnswerTimeoutMs = 250;
 constexpr int A11yAddressTimeoutMs = 1500;
+
+// What the bridge may open while it runs: its bus connection, its main
+// context's wakeup (and, the first time, GLib's default context's), the socket
+// readers connect to and two readers on it, one check of a bus at a time.
+// Started again on a new bus, it needs that many free.
+constexpr int A11yBridgeDescriptors = 7;
+// The first time, with what the program opens after it (the watch's
+// connection, the font and fontconfig's files; the picture's, later, fits in
+// those) and one spare. GLib and libdbus end the process where they find no
+// descriptor, so the bridge starts only with that many free.
+constexpr int A11yDescriptors = A11yBridgeDescriptors + 4;

@@ -16,14 +16,14 @@ constexpr const char* StatusRule =
     "type='signal',interface='org.freedesktop.DBus.Properties',member='PropertiesChanged',path='/org/a11y/bus',"
     "arg0='org.a11y.Status'";
 
-// org.a11y.Bus has a new owner (not: it lost its old one).
-bool BusTakesOwner(DBusMessage* message) {
+// org.a11y.Bus took an owner or lost one (the match rule asks for no other name).
+bool BusChangesHands(DBusMessage* message) {
   const char* name = nullptr;
   const char* before = nullptr;
   const char* after = nullptr;
   return dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &before,
                                DBUS_TYPE_STRING, &after, DBUS_TYPE_INVALID) &&
-         std::strcmp(name, "org.a11y.Bus") == 0 && after[0] != '\0';
+         std::strcmp(name, "org.a11y.Bus") == 0 && std::strcmp(before, after) != 0;
 }
 
 }  // namespace
@@ -45,8 +45,7 @@ TA11yBusWatch::~TA11yBusWatch() {
 }
 
 bool TA11yBusWatch::TakeNews() {
-  // What libdbus read with an earlier reply is already off the socket.
-  if (bus_ && dbus_connection_get_dispatch_status(bus_.get()) == DBUS_DISPATCH_DATA_REMAINS) Read();
+  if (source_) Read();
   const bool news = news_;
   news_ = false;
   return news;
@@ -65,7 +64,7 @@ void TA11yBusWatch::Read() {
   dbus_connection_read_write(bus_.get(), 0);
   while (DBusMessage* message = dbus_connection_pop_message(bus_.get())) {
     if (dbus_message_is_signal(message, DBUS_INTERFACE_DBUS, "NameOwnerChanged"))
-      news_ |= BusTakesOwner(message);
+      news_ |= BusChangesHands(message);
     else if (dbus_message_is_signal(message, DBUS_INTERFACE_PROPERTIES, "PropertiesChanged"))
       news_ = true;
     dbus_message_unref(message);

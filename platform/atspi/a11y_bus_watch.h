@@ -1,7 +1,7 @@
-// TA11yBusWatch: listens on the session bus for an accessibility bus that was
-// not there when the program started — org.a11y.Bus taking an owner, or
-// org.a11y.Status saying that accessibility was turned on — so that the
-// bridge can start then. Its socket is a GLib source: the GLib wait serves it.
+// TA11yBusWatch: listens on the session bus for the accessibility bus coming
+// or going — org.a11y.Bus changing hands, or org.a11y.Status saying that
+// accessibility was turned on or off — so that the bridge can start then, or
+// again on a new bus. Its socket is a GLib source: the GLib wait wakes for it.
 #pragma once
 
 #include <glib.h>
@@ -21,7 +21,8 @@ class TA11yBusWatch {
 
   bool Watching() const { return source_ != 0; }
   // Whether news came since the last call: the accessibility bus may be
-  // there now.
+  // there now, or gone. Reads what has come itself, so that nothing the
+  // connection took in meanwhile (with a reply, say) waits for the socket.
   bool TakeNews();
 
  private:

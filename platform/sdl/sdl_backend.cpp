@@ -7,6 +7,7 @@
 
 #include "platform/atspi/a11y_bridge.h"
 #include "platform/basics/exceptions.h"
+#include "platform/posix/free_descriptors.h"
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_density.h"
 #include "platform/sdl/sdl_window.h"
@@ -17,6 +18,11 @@
 std::unique_ptr<TBackend> CreateBackend() { return std::make_unique<TSdlBackend>(); }
 
 namespace {
+
+// What the program opens at most without the accessibility bridge: the
+// display check and the X connection, SDL's two D-Bus connections, GLib's
+// wakeup, the font and fontconfig's files, the picture; and two spare.
+constexpr int ProgramDescriptors = 8;
 
 // The running program's file; empty when the system does not say.
 std::filesystem::path ExecutableFile() {
@@ -54,11 +60,15 @@ void Press(TA11yButton& action) { action.Press(); }
 }  // namespace
 
 TSdlStartup::TSdlStartup() {
+  // libdbus and GLib end the process (abort, trap) where a descriptor they
+  // need cannot be had, and Xlib calls it no display: say what it is first.
+  if (const int free = FreeDescriptors(ProgramDescriptors); free < ProgramDescriptors)
+    throw Exception(TooManyOpenFiles(free, ProgramDescriptors));
   // SDL talks to the session bus as it starts; a hung bus would hold it for good.
   GuardSessionBus();
   // Xlib, under SDL_Init, waits for ever on a display that never answers.
   // The check's connection stays open until SDL has connected.
-  const TFd displayCheck = GuardX11Display();
+  TFd displayCheck = GuardX11Display();
   // A dance handles no events for seconds on purpose: a window manager that
   // pings the window would offer to kill the program meanwhile.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_PING, "0");
@@ -69,6 +79,7 @@ TSdlStartup::TSdlStartup() {
   // waiting in the event loop for a quit event that a blocked wait never sees.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Exception(std::string("SDL_Init: ") + SDL_GetError());
+  displayCheck = TFd();  // SDL has its own now; the bridge may want the descriptor
   // With no display SDL falls back to a driver that shows nothing, and the
   // program would run unseen; only a caller that asked for one gets it.
   const std::string driver = SDL_GetCurrentVideoDriver();
@@ -158,6 +169,7 @@ bool IsKey(const SDL_Event& event) { return event.type == SDL_KEYDOWN || event.t
 }  // namespace
 
 void TSdlBackend::Dispatch(const SDL_Event& event) {
+  if (IsKey(event) && sources_.PressedAgainWhileHeld(event.key)) return;
   if (event.type == SDL_QUIT) {
     quit_ = true;
   } else if (event.type == SDL_WINDOWEVENT) {
@@ -196,6 +208,7 @@ void TSdlBackend::ShowErrorBox(TBackendWindow* owner, const std::string& title, 
 }
 
 void TSdlBackend::DispatchModal(const SDL_Event& event, TSdlMessageBox& box) {
+  if (IsKey(event) && sources_.PressedAgainWhileHeld(event.key)) return;
   if (event.type == SDL_QUIT) {
     quit_ = true;
     box.Dismiss();

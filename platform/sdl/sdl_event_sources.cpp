@@ -22,8 +22,11 @@ const TX11Connection& TSdlEventSources::X11() {
   return x11_;
 }
 
-void TSdlEventSources::ServeLateA11yBus() {
-  if (a11yBusWatch_ && a11yBusWatch_->TakeNews() && StartA11yBridge()) a11yBusWatch_.reset();
+void TSdlEventSources::ServeA11yBus() {
+  // A bridge left on a dead bus would be used again at the next key, and
+  // libatspi aborts the process when it cannot reconnect.
+  if (A11yBridgeLost()) StopA11yBridge();
+  if (a11yBusWatch_ && a11yBusWatch_->TakeNews()) StartA11yBridge();
 }
 
 TSdlEventSources::TNext TSdlEventSources::WaitNext(SDL_Event& event, TA11yButton*& action) {
@@ -33,20 +36,37 @@ TSdlEventSources::TNext TSdlEventSources::WaitNext(SDL_Event& event, TA11yButton
     if (action) return nxAction;
     const TX11Connection& x11 = X11();
     if (!x11.Exists()) return SDL_WaitEvent(&event) ? nxEvent : nxNone;
-    // Events Xlib has already read would never wake a poll() on its socket.
+    LookAtHeldKey();
+    // Events Xlib has already read (with a round trip, or SDL's last pump)
+    // would never wake a poll() on its socket.
     if (!x11.HasQueuedEvents()) glib_.Wait(x11.Fd());
-    ServeLateA11yBus();
+    ServeA11yBus();
   }
 }
 
 TSdlEventSources::TNext TSdlEventSources::PollNext(SDL_Event& event, TA11yButton*& action) {
   glib_.DispatchPending();
-  ServeLateA11yBus();
+  ServeA11yBus();
   if (SDL_PollEvent(&event)) return nxEvent;
   action = actions_.Take();
   return action ? nxAction : nxNone;
 }
 
 bool TSdlEventSources::KeyTakenByReaders(const SDL_KeyboardEvent& key) {
+  if (A11yBridgeLost()) StopA11yBridge();
   return HasA11yKeyListeners() && TellA11yKeyListeners(A11yKeyOf(key, X11().XDisplay()));
+}
+
+bool TSdlEventSources::PressedAgainWhileHeld(const SDL_KeyboardEvent& key) {
+  if (key.type == SDL_KEYUP) {
+    LookAtHeldKey();
+    return false;
+  }
+  if (key.repeat == 0 && key.keysym.sym == heldKey_ && X11KeyDown(heldKey_, X11().XDisplay())) return true;
+  heldKey_ = key.keysym.sym;
+  return false;
+}
+
+void TSdlEventSources::LookAtHeldKey() {
+  if (heldKey_ != SDLK_UNKNOWN && !X11KeyDown(heldKey_, X11().XDisplay())) heldKey_ = SDLK_UNKNOWN;
 }

@@ -1,7 +1,7 @@
 // TSdlEventSources: everything the SDL backend's loops wait on, with one
 // owner — SDL's queue, the X connection under it (kept), GLib's main context
 // (the accessibility bridge's D-Bus traffic), the actions asked for over
-// that bus, the watch for an accessibility bus that comes later, and the
+// that bus, the watch for an accessibility bus that comes or goes, and the
 // readers' key listeners. The normal loop, ProcessEvents and the error box's
 // loop all take their next thing here.
 #pragma once
@@ -35,11 +35,18 @@ class TSdlEventSources {
   TNext PollNext(SDL_Event& event, TA11yButton*& action);
   // Hands a key to the readers' listeners; true when one took it for itself.
   bool KeyTakenByReaders(const SDL_KeyboardEvent& key);
+  // Whether key is a press of the key last pressed that X has held down ever
+  // since: a repeat of that press, which SDL calls a new one once a window
+  // that had the focus has gone (the box closed by it, say). One press, one action.
+  bool PressedAgainWhileHeld(const SDL_KeyboardEvent& key);
 
  private:
   const TX11Connection& X11();
-  // Starts the bridge if an accessibility bus came since the last look.
-  void ServeLateA11yBus();
+  // Stops the bridge if its bus has gone, and starts it if an accessibility
+  // bus came since the last look.
+  void ServeA11yBus();
+  // Forgets the held key once X has it up (its release may reach no window).
+  void LookAtHeldKey();
 
   const TSdlWindowList& windows_;
   TX11Connection x11_;
@@ -47,4 +54,5 @@ class TSdlEventSources {
   TGlibWait glib_;
   TA11yActionQueue actions_;
   std::unique_ptr<TA11yBusWatch> a11yBusWatch_;
+  SDL_Keycode heldKey_ = SDLK_UNKNOWN;  // the last key pressed, until X has it up
 };

@@ -1,28 +1,38 @@
-// The page's side of the web backend: the window drawn as elements, the
-// queue of input that the C++ loop waits on, presenting, and the error box.
-// The C++ side reaches it through platform/web/page_bridge.cpp.
+// The page's side of the web backend: the window drawn as elements, fitted to
+// the viewport, the queue of input that the C++ loop waits on, presenting, and
+// the error box. The C++ side reaches it through platform/web/page_bridge.cpp.
 
 var DansePage = {
   // What the page's input left for the C++ loop, oldest first: a button's
-  // index, or RepaintEvent.
+  // index, or the repaint event; the program numbers the events (openWindow).
   events: [],
+  eventCodes: null,
   wake: null,  // resolves the loop's wait when an event comes
   window: null,
   client: null,
   canvas: null,
   context: null,
+  status: null,
   image: null,  // the client's pixels as the canvas sees them, over the program's memory
   imageAt: 0,
   buttons: [],
+  naturalSize: null,  // the window with its frame at scale 1, in CSS pixels
+  // The screen's pixels per CSS pixel the program draws at: the sizes it
+  // gives are in the screen's pixels, the page lays them out this many times fewer.
+  ratio: 1,
+  pressing: false,
+  busy: false,
   // The program's address, read while its script runs: the program's path.
   scriptUrl: (typeof document != "undefined" && document.currentScript) ? document.currentScript.src : "danse.js",
 
-  RepaintEvent: -2,
-  NoEvent: -1,
+  // What a screen reader is told once a press has drawn and is over.
+  EndedText: "Danse terminée.",
+  // Room kept around a window scaled down to fit, so that its rounded edges never reach a scroll bar.
+  FitMargin: 4,
 
   push(event) {
     // A repaint already waiting covers another one.
-    if (event == DansePage.RepaintEvent && DansePage.events.includes(event)) return;
+    if (event == DansePage.eventCodes.repaint && DansePage.events.includes(event)) return;
     DansePage.events.push(event);
     if (DansePage.wake) {
       const wake = DansePage.wake;
@@ -32,7 +42,7 @@ var DansePage = {
   },
 
   takeEvent() {
-    return DansePage.events.length ? DansePage.events.shift() : DansePage.NoEvent;
+    return DansePage.events.length ? DansePage.events.shift() : DansePage.eventCodes.none;
   },
 
   nextEvent() {
@@ -46,45 +56,152 @@ var DansePage = {
     return "#" + (rgb & 0xFFFFFF).toString(16).padStart(6, "0");
   },
 
+  // The screen's density as the program counts it: 96 times devicePixelRatio.
+  pixelsPerInch() {
+    return Math.round(devicePixelRatio * 96);
+  },
+
+  // A length the program gives in the screen's pixels, in CSS pixels.
+  css(pixels) {
+    return pixels / DansePage.ratio + "px";
+  },
+
+  // The frame that index.html's CSS draws with, as the program gives it.
+  applyFrame(frame) {
+    const style = document.documentElement.style;
+    for (const side of ["left", "right", "top", "bottom"]) style.setProperty("--danse-frame-" + side, DansePage.css(frame[side]));
+  },
+
+  // The classic colours, likewise.
+  applyColors(colors) {
+    const style = document.documentElement.style;
+    for (const name of Object.keys(colors)) {
+      style.setProperty("--danse-" + name.replace(/[A-Z]/g, (c) => "-" + c.toLowerCase()), DansePage.cssColor(colors[name]));
+    }
+  },
+
+  // The client area's size: the canvas has all its pixels, the page shows them at one a screen pixel.
+  sizeClient(width, height, frame) {
+    const client = DansePage.client;
+    const canvas = DansePage.canvas;
+    client.style.width = DansePage.css(width);
+    client.style.height = DansePage.css(height);
+    canvas.style.width = DansePage.css(width);
+    canvas.style.height = DansePage.css(height);
+    canvas.width = width;
+    canvas.height = height;
+    DansePage.naturalSize = {width: (width + frame.left + frame.right) / DansePage.ratio,
+                             height: (height + frame.top + frame.bottom) / DansePage.ratio};
+  },
+
+  toldPixelsPerInch: 96,
+
+  // Tells the program when devicePixelRatio changes (a zoom, a window moved to
+  // another screen), once for each new ratio: a query on the present ratio
+  // stops matching, and a zoom resizes the viewport too (where an emulated
+  // screen's change reaches no query).
+  watchDensity() {
+    DansePage.toldPixelsPerInch = DansePage.pixelsPerInch();
+    const query = matchMedia(`(resolution: ${devicePixelRatio}dppx)`);
+    query.addEventListener("change", () => DansePage.densityChanged(), {once: true});
+  },
+
+  densityChanged() {
+    if (DansePage.pixelsPerInch() == DansePage.toldPixelsPerInch) return;
+    DansePage.push(DansePage.eventCodes.density);
+    DansePage.watchDensity();
+  },
+
+  // The window at another density: the canvas anew at the client's new size
+  // (blank: the program presents it at once), the frame laid out again.
+  setDensity(width, height, frame, pixelsPerInch) {
+    DansePage.ratio = pixelsPerInch / 96;
+    DansePage.applyFrame(frame);
+    DansePage.sizeClient(width, height, frame);
+    DansePage.fit();
+  },
+
   // The window: a frame with the icon and caption above the client area,
-  // which is the canvas with the buttons laid over it.
-  openWindow(caption, width, height, rgb) {
+  // which is the canvas with the buttons laid over it; a region for screen
+  // readers, with the status line they are told the end of a press on.
+  openWindow({caption, width, height, background, frame, colors, events, pixelsPerInch}) {
+    DansePage.eventCodes = events;
+    DansePage.ratio = pixelsPerInch / 96;
+    DansePage.applyFrame(frame);
+    DansePage.applyColors(colors);
     document.title = caption;
-    const frame = document.createElement("div");
-    frame.className = "danse-window";
+    const view = document.createElement("div");
+    view.className = "danse-window";
+    view.setAttribute("role", "region");
+    view.setAttribute("aria-labelledby", "danse-window-caption");
     const bar = document.createElement("div");
     bar.className = "danse-title";
     const icon = document.createElement("img");
     icon.className = "danse-title-icon";
     icon.alt = "";
     const text = document.createElement("span");
+    text.id = "danse-window-caption";
     text.textContent = caption;
     bar.append(icon, text);
     const client = document.createElement("div");
     client.className = "danse-client";
-    client.style.width = width + "px";
-    client.style.height = height + "px";
-    client.style.background = DansePage.cssColor(rgb);
+    client.style.background = DansePage.cssColor(background);
     const canvas = document.createElement("canvas");
-    canvas.width = width;
-    canvas.height = height;
     canvas.setAttribute("aria-hidden", "true");
     client.append(canvas);
-    frame.append(bar, client);
-    (document.getElementById("danse") || document.body).append(frame);
-    DansePage.window = frame;
+    const status = document.createElement("div");
+    status.className = "danse-status";
+    status.setAttribute("role", "status");
+    view.append(bar, client, status);
+    DansePage.holder().append(view);
+    DansePage.window = view;
     DansePage.client = client;
     DansePage.canvas = canvas;
+    DansePage.status = status;
     DansePage.context = canvas.getContext("2d", {alpha: false});
     DansePage.titleIcon = icon;
 
-    // What brings a desktop window's repaint: shown again, or resized.
-    document.addEventListener("visibilitychange", () => {
-      if (document.visibilityState == "visible") DansePage.push(DansePage.RepaintEvent);
+    // A browser keeps a canvas's pixels through zooms, resizes, hidden tabs and
+    // the back-forward cache; only a lost context comes back blank.
+    canvas.addEventListener("contextrestored", () => DansePage.push(DansePage.eventCodes.repaint));
+    DansePage.sizeClient(width, height, frame);
+    DansePage.fit();
+    window.addEventListener("resize", () => {
+      DansePage.fit();
+      DansePage.densityChanged();
     });
-    window.addEventListener("resize", () => DansePage.push(DansePage.RepaintEvent));
-    window.addEventListener("pageshow", (event) => {
-      if (event.persisted) DansePage.push(DansePage.RepaintEvent);
+    DansePage.watchDensity();
+  },
+
+  // Where the page puts the window: its element "danse", made if it has none.
+  holder() {
+    let holder = document.getElementById("danse");
+    if (!holder) {
+      holder = document.body.appendChild(document.createElement("div"));
+      holder.id = "danse";
+    }
+    return holder;
+  },
+
+  // The window and its box at their natural size where the viewport has room,
+  // else scaled down as a whole to fit it: nothing out of reach on a phone. The
+  // window is centred on whole device pixels, where its canvas shows each of its
+  // pixels crisp at scale 1.
+  fit() {
+    const room = document.documentElement;
+    const {width, height} = DansePage.naturalSize;
+    let scale = 1;
+    if (width > room.clientWidth || height > room.clientHeight) {
+      const margin = 2 * DansePage.FitMargin;
+      scale = Math.max(0.05, Math.min((room.clientWidth - margin) / width, (room.clientHeight - margin) / height));
+    }
+    room.style.setProperty("--danse-scale", String(scale));
+    const centred = (roomSize, size) => Math.max(0, Math.round((roomSize - size * scale) / 2 * devicePixelRatio)) /
+                                        devicePixelRatio;
+    // The holder takes the room the window shows in, which its scale does not change.
+    Object.assign(DansePage.window.parentElement.style, {
+      left: centred(room.clientWidth, width) + "px", top: centred(room.clientHeight, height) + "px",
+      width: width * scale + "px", height: height * scale + "px",
     });
   },
 
@@ -108,37 +225,89 @@ var DansePage = {
 
   // Puts a rectangle of the client's pixels, already in the canvas's byte
   // order, straight from the program's memory: the image over that memory is
-  // made again only when the memory has grown (its buffer is then another).
+  // made again only when the memory has grown (its buffer is then another) or
+  // the client has another size.
   present(pixels, width, height, left, top, rectWidth, rectHeight) {
     let image = DansePage.image;
-    if (!image || image.data.buffer !== HEAPU8.buffer || DansePage.imageAt !== pixels) {
+    if (!image || image.data.buffer !== HEAPU8.buffer || DansePage.imageAt !== pixels || image.width !== width ||
+        image.height !== height) {
       image = DansePage.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
                                               width, height);
       DansePage.imageAt = pixels;
     }
     DansePage.context.putImageData(image, 0, 0, left, top, rectWidth, rectHeight);
+    if (DansePage.pressing && !DansePage.busy) DansePage.setBusy(true);
   },
 
   // Resolves once the browser has painted what was put on the canvas: the
-  // frame callback runs before the paint, the message after it. A hidden
-  // page paints nothing and runs no frame callbacks: the message alone.
+  // frame callback runs before the paint, a task queued from it after. That
+  // task is a timer, not a message: WebKit runs messages ahead of its layer
+  // flush, which would then wait out the next pause, but timers after it (a
+  // timer set outside a timer is never held back). A hidden page paints
+  // nothing, runs no frame callbacks and holds timers back: a message alone.
   painted() {
     return new Promise((resolve) => {
-      const hop = () => {
+      if (document.visibilityState == "hidden") {
         const channel = new MessageChannel();
         channel.port1.onmessage = () => resolve();
         channel.port2.postMessage(0);
-      };
-      if (document.visibilityState == "hidden") hop();
-      else requestAnimationFrame(hop);
+      } else {
+        requestAnimationFrame(() => setTimeout(resolve, 0));
+      }
     });
   },
 
-  addButton(left, top, width, height, caption, fontName, fontPixels) {
+  // A press that draws makes the window busy for screen readers until it is over.
+  pressStarted() {
+    DansePage.pressing = true;
+  },
+
+  pressEnded() {
+    DansePage.pressing = false;
+    if (!DansePage.busy) return;
+    DansePage.setBusy(false);
+    DansePage.status.textContent = DansePage.EndedText;
+  },
+
+  setBusy(busy) {
+    DansePage.busy = busy;
+    if (busy) {
+      DansePage.window.setAttribute("aria-busy", "true");
+      // Cleared, so that the same words at the end are news again.
+      DansePage.status.textContent = "";
+    } else {
+      DansePage.window.removeAttribute("aria-busy");
+    }
+  },
+
+  // A caption kept inside its button whatever the font's size (a reader's
+  // minimum font size, say): shrunk as a whole where it would overflow.
+  fitCaption(button, caption) {
+    const fit = () => {
+      // The bevel's inner edge takes a pixel on each side.
+      const roomWidth = button.clientWidth - 2;
+      const roomHeight = button.clientHeight - 2;
+      const scale = Math.min(1, roomWidth / caption.offsetWidth, roomHeight / caption.offsetHeight);
+      caption.style.setProperty("--danse-caption-scale", String(scale));
+    };
+    // The caption's box changes with the font loading and with the font's size; the transform leaves it be.
+    new ResizeObserver(fit).observe(caption);
+  },
+
+  captionedButton(caption) {
     const button = document.createElement("button");
     button.type = "button";
+    const text = document.createElement("span");
+    text.className = "danse-caption";
+    text.textContent = caption;
+    button.append(text);
+    DansePage.fitCaption(button, text);
+    return button;
+  },
+
+  addButton(left, top, width, height, caption, fontName, fontPixels) {
+    const button = DansePage.captionedButton(caption);
     button.className = "danse-button";
-    button.textContent = caption;
     DansePage.styleButton(button, left, top, width, height, fontName, fontPixels);
     const index = DansePage.buttons.length;
     button.addEventListener("click", () => DansePage.push(index));
@@ -155,15 +324,52 @@ var DansePage = {
     DansePage.styleButton(DansePage.buttons[index], left, top, width, height, fontName, fontPixels);
   },
 
+  // Bounds and font in the screen's pixels, laid out in CSS pixels: the
+  // browser draws the caption at the screen's own resolution.
   styleButton(button, left, top, width, height, fontName, fontPixels) {
+    const css = DansePage.css;
     Object.assign(button.style, {
-      left: left + "px", top: top + "px", width: width + "px", height: height + "px",
-      fontFamily: '"' + fontName + '", sans-serif', fontSize: fontPixels + "px",
+      left: css(left), top: css(top), width: css(width), height: css(height),
+      fontFamily: '"' + fontName + '", sans-serif', fontSize: css(fontPixels),
     });
+  },
+
+  errorIcon() {
+    const icon = document.createElementNS("http://www.w3.org/2000/svg", "svg");
+    icon.setAttribute("class", "danse-box-icon");
+    icon.setAttribute("width", "32");
+    icon.setAttribute("height", "32");
+    icon.setAttribute("viewBox", "0 0 32 32");
+    icon.setAttribute("aria-hidden", "true");
+    icon.innerHTML = '<circle cx="16" cy="16" r="15" fill="#d42020" stroke="#801010"/>' +
+                     '<path d="M10 10 L22 22 M22 10 L10 22" stroke="#fff" stroke-width="3.5" ' +
+                     'stroke-linecap="round"/>';
+    return icon;
+  },
+
+  // Whatever is clicked or tapped while the box is open, OK keeps the focus,
+  // so that Enter and Space still close the box.
+  keepFocus(dialog, ok) {
+    const away = (event) => {
+      if (!ok.contains(event.target)) event.preventDefault();  // a press's default is to move the focus
+    };
+    const back = () => {
+      if (dialog.open && document.activeElement !== ok) ok.focus();
+    };
+    document.addEventListener("mousedown", away, true);
+    // Whatever moved it all the same (a tap on a screen without mouse events, say).
+    document.addEventListener("focusin", back, true);
+    dialog.addEventListener("focusout", () => queueMicrotask(back));
+    return () => {
+      document.removeEventListener("mousedown", away, true);
+      document.removeEventListener("focusin", back, true);
+    };
   },
 
   // The modal error box; resolves once it is closed, by OK, Enter or Escape.
   showError(title, text) {
+    // A dance that failed is not one that ended: the box says what happened.
+    if (DansePage.busy) DansePage.setBusy(false);
     return new Promise((resolve) => {
       const before = document.activeElement;
       const dialog = document.createElement("dialog");
@@ -176,29 +382,20 @@ var DansePage = {
       heading.textContent = title;
       const body = document.createElement("div");
       body.className = "danse-box-body";
-      const icon = document.createElementNS("http://www.w3.org/2000/svg", "svg");
-      icon.setAttribute("class", "danse-box-icon");
-      icon.setAttribute("width", "32");
-      icon.setAttribute("height", "32");
-      icon.setAttribute("viewBox", "0 0 32 32");
-      icon.setAttribute("aria-hidden", "true");
-      icon.innerHTML = '<circle cx="16" cy="16" r="15" fill="#d42020" stroke="#801010"/>' +
-                       '<path d="M10 10 L22 22 M22 10 L10 22" stroke="#fff" stroke-width="3.5" ' +
-                       'stroke-linecap="round"/>';
       const message = document.createElement("p");
       message.id = "danse-box-text";
       message.className = "danse-box-text";
       message.textContent = text;
-      body.append(icon, message);
+      body.append(DansePage.errorIcon(), message);
       const buttons = document.createElement("div");
       buttons.className = "danse-box-buttons";
-      const ok = document.createElement("button");
-      ok.type = "button";
-      ok.textContent = "OK";
+      const ok = DansePage.captionedButton("OK");
       ok.addEventListener("click", () => dialog.close());
       buttons.append(ok);
       dialog.append(heading, body, buttons);
+      const release = DansePage.keepFocus(dialog, ok);
       dialog.addEventListener("close", () => {
+        release();
         dialog.remove();
         if (before && before.focus) before.focus();
         resolve();

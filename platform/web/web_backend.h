@@ -5,9 +5,9 @@
 
 class TWebBackend final : public TBackend {
  public:
-  // The layout's own: the page is laid out in CSS pixels, and the browser
-  // puts them on the screen.
-  int PixelsPerInch() override { return TDensity::LayoutPixelsPerInch; }
+  // devicePixelRatio's: the screen's pixels per CSS pixel, which the page's
+  // zoom multiplies too.
+  int PixelsPerInch() override;
   std::unique_ptr<TBackendWindow> OpenWindow(const TWindowParams& params) override;
   // A page is never closed from inside: this handles events for as long as
   // the page is open.

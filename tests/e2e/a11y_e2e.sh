@@ -2,15 +2,19 @@
 # End to end as a screen reader meets danse: its own session (Xvfb, session
 # bus, the accessibility bus launched on demand), the program found, its
 # button pressed and its error box read through AT-SPI (pyatspi), a dance
-# played by the same action, and no CPU spent while it waits.
+# played by the same action, no CPU spent while it waits, and the
+# accessibility bus killed during a dance while a reader listens: danse goes
+# on, raises and dismisses a box, and is read again on the next bus.
 #   a11y_e2e.sh DANSE CLOSE-WINDOW PICTURE OUT-DIR
 set -euo pipefail
 danse=$(realpath "$1") close_window=$(realpath "$2") picture=$(realpath "$3") out=$(realpath -m "$4")
 here=$(dirname "$(realpath "$0")")
 rm -rf "$out" && mkdir -p "$out/work"
 danse_pid=
+listener_pid=
 cleanup() {
   [ -z "$danse_pid" ] || kill "$danse_pid" 2>/dev/null || true
+  [ -z "$listener_pid" ] || kill "$listener_pid" 2>/dev/null || true
   session_stop
 }
 trap cleanup EXIT
@@ -82,6 +86,28 @@ wait_for 120 screen_pixel_is stretched $((cx + 600)) $((cy + 300)) ! FFFFFF || f
 # Nothing is handled during a dance; once it is over, readers are answered again.
 wait_for 300 bash -c "'$here/atspi_probe.py' --timeout 2 show danse >/dev/null 2>&1" ||
   fail "danse no longer answers its readers"
+
+step "the accessibility bus killed during a dance; a box raised and dismissed after it"
+# A reader that stays and listens to keys: danse then hands each key to the
+# bus, which is where a bus that died used to take the program with it.
+coproc listener { exec "$here/atspi_probe.py" listen 2>"$out/listener.err"; }
+listener_pid=$listener_PID
+read -r -t 60 -u "${listener[0]}" ready && [ "$ready" = ready ] || fail "the listening reader did not start: $(cat "$out/listener.err")"
+xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
+wait_for 60 screen_pixel_is killed $((cx + 100)) $((cy + 100)) = "$first" || fail "no dance"
+session_a11y_bus_end || fail "the accessibility bus did not end"
+rm "$out/work/mademoiselle.bmp"
+# Taken once the dance is over: the box for the missing picture.
+xdotool click 1
+wait_for 120 bash -c 'xdotool search --onlyvisible --name "^danse$" >/dev/null' || fail "no box after the dance"
+xdotool key Return
+wait_for 60 bash -c '! xdotool search --onlyvisible --name "^danse$" >/dev/null' || fail "Return did not dismiss the box"
+kill -0 "$danse_pid" || fail "program ended: $(cat "$out/danse.log")"
+
+step "a new accessibility bus: danse is read there"
+session_a11y_bus_again || fail "the session started no new accessibility bus"
+wait_for_state 60 frame_read || fail "danse is not on the new bus:$(said)"
+grep -q '^    push button "Danses" .*actions=click' <<<"$STATE" || fail "no button Danses on the new bus:$(said)"
 
 step "close the window"
 "$close_window" "$window"

@@ -6,6 +6,9 @@
                                      waits for an alert's window:create and prints it
   atspi_probe.py alert APP           the alert on screen now: its name and its text
   atspi_probe.py gone APP ROLE NAME  waits until no such window is left
+  atspi_probe.py listen              a reader that stays: listens to keys and windows' creation
+                                     (so that programs hand it their keys), says "ready", and
+                                     runs until it is ended or its bus goes
 Waits up to --timeout seconds for what it looks for; exits 1 when it is not there.
 """
 import argparse
@@ -124,10 +127,18 @@ def gone(args):
         sys.exit(f"{args.role} {args.name} is still there")
 
 
+def listen(args):
+    pyatspi.Registry.registerEventListener(lambda event: None, "window:create")
+    pyatspi.Registry.registerKeystrokeListener(lambda event: False, mask=pyatspi.allModifiers())
+    print("ready", flush=True)
+    pyatspi.Registry.start()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--timeout", type=float, default=60)
     commands = parser.add_subparsers(dest="command", required=True)
+    commands.add_parser("listen").set_defaults(handler=listen)
     for name, handler in (("show", show), ("press", press), ("alert", alert), ("gone", gone)):
         command = commands.add_parser(name)
         command.add_argument("app")

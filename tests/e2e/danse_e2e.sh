@@ -3,12 +3,13 @@
 # one X desktop of the table in session.sh (no window manager, openbox, xfwm4,
 # mutter, kwin_x11); wayland_e2e.sh is the row natively on Wayland.
 # Window, button, error box, a dance and its trail, a close during a dance,
-# and the window destroyed by another client. Every step waits for what it
-# needs to see; the bounds only keep a hung run from hanging the suite.
-#   danse_e2e.sh DANSE CLOSE-WINDOW WM-MESSAGE PICTURE OUT-DIR DESKTOP
+# the window destroyed by another client, and synthetic keys sent to the box.
+# Every step waits for what it needs to see; the bounds only keep a hung run
+# from hanging the suite.
+#   danse_e2e.sh DANSE CLOSE-WINDOW WM-MESSAGE HELD-KEY PICTURE OUT-DIR DESKTOP
 set -euo pipefail
-danse=$(realpath "$1") close_window=$(realpath "$2") wm_message=$(realpath "$3") picture=$(realpath "$4")
-out=$(realpath -m "$5") desktop=$6
+danse=$(realpath "$1") close_window=$(realpath "$2") wm_message=$(realpath "$3") held_key=$(realpath "$4")
+picture=$(realpath "$5") out=$(realpath -m "$6") desktop=$7
 rm -rf "$out" && mkdir -p "$out/work"
 danse_pid=
 cleanup() {
@@ -208,5 +209,35 @@ for when in idle dancing; do
   fi
   xdotool windowclose "$window"
   ended_cleanly 300
+done
+
+# As scripts and some input tools send keys. When the box has the focus,
+# xdotool presses the key through the server (XTEST) and, the box gone, sends
+# its release to a window that no longer exists: the key stays down, and the
+# server repeats it to whatever window is under it.
+mkdir -p "$out/empty"
+for key in Return space Escape; do
+  step "one synthetic $key sent to the box: it closes, and no new box opens"
+  (cd "$out/empty" && exec "$danse") 2>"$out/danse.log" &
+  danse_pid=$!
+  window=$(wait_for_window Vue) || fail "no window Vue"
+  read -r _ _ cx cy <<<"$(client_geometry "$window")"
+  wait_for 20 drawn keys || fail "the window is not drawn"
+  xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
+  box=$(wait_for_window danse) || fail "no box titled danse"
+  if managed; then wait_for 20 is_active "$box" || fail "the box is not the active window"; fi
+  xdotool key --window "$box" "$key" 2>/dev/null || true
+  wait_for 20 bash -c "! xdotool search --onlyvisible --name '^danse\$' >/dev/null" || fail "$key did not close the box"
+  # Once the server has the key up, or has repeated it to Vue, every press it
+  # sends for this one is on its way to danse, before the close below.
+  held=$("$held_key" "$key" "$window") || fail "$key neither released nor repeated"
+  xdotool keyup "$key"
+  if managed; then "$wm_message" close "$window"; else "$close_window" "$window"; fi
+  # A new box would hold the close back (it is modal): danse would stay.
+  ended_or_box() { ! kill -0 "$danse_pid" 2>/dev/null || xdotool search --onlyvisible --name '^danse$' >/dev/null; }
+  wait_for 60 ended_or_box || fail "the close did not end danse"
+  ! kill -0 "$danse_pid" 2>/dev/null || fail "$key acted twice: a new box (the key $held)"
+  ended_cleanly 60
+  echo "   $key: the box closed, the key $held, no new box"
 done
 echo "PASS ($desktop)"

@@ -6,6 +6,10 @@
 #                                 returns once it manages the screen
 #   session_start_wayland OUT-DIR WxH   the bus, then mutter as a headless Wayland compositor
 #                                 (no X); exports WAYLAND_DISPLAY, unsets DISPLAY
+#   session_a11y_bus_end          ends the accessibility bus (the bus launcher's daemon) and
+#                                 returns once the launcher has followed it
+#   session_a11y_bus_again        asks the session for an accessibility bus, as a reader starting
+#                                 does: it starts the launcher if need be, which starts a bus
 #   session_stop                  ends the manager, the bus (its launcher and registry follow)
 #                                 and the display
 # Needs bash.
@@ -93,6 +97,32 @@ session_start_wayland() {
   # Its input service is up once the compositor is; the socket is there before.
   gdbus wait --session --timeout 60 org.gnome.Mutter.RemoteDesktop || { echo "mutter did not start" >&2; return 1; }
   [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || { echo "mutter has no Wayland socket" >&2; return 1; }
+}
+
+# Who owns org.a11y.Bus on the session bus (the launcher's unique name); empty for nobody.
+session_a11y_owner() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetNameOwner string:org.a11y.Bus 2>/dev/null | awk '/string/ {print $2}'
+}
+
+session_a11y_bus_end() {
+  local owner launcher daemon
+  owner=$(session_a11y_owner)
+  launcher=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.Bus | awk '/uint32/ {print $2}')
+  daemon=$(cat /proc/"$launcher"/task/*/children 2>/dev/null)
+  [ -n "$daemon" ] || { echo "no accessibility bus under the launcher ${launcher:-(none)}" >&2; return 1; }
+  kill $daemon
+  # A reader may have made the session start the next launcher already.
+  local end=$((SECONDS + 60))
+  while [ "$(session_a11y_owner)" = "$owner" ]; do
+    [ $SECONDS -lt $end ] || { echo "the launcher outlived its bus" >&2; return 1; }
+    sleep 0.1
+  done
+}
+
+session_a11y_bus_again() {
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null
 }
 
 session_stop() {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The web zip of this build, tried as a user would: its files at the top level, then the
-# unpacked site served and checked in headless Chromium like the built one.
+# unpacked site served and checked like the built one, in each browser engine.
 #   package_check.sh SOURCE-DIR BUILD-DIR WORK-DIR
 set -euo pipefail
 source_dir=$1 build=$2 work=$3

@@ -1,34 +1,56 @@
 #!/usr/bin/env python3
-"""The web build's page in headless Chromium, checked as a person would see and use it.
+"""The web build's page in a browser engine, checked as a person would see and use it.
 
-   page_check.py SITE_DIR WORK_DIR
+   page_check.py SITE_DIR WORK_DIR [--engines chromium,firefox,webkit]   (default: all three)
 
-Serves a copy of the site on 127.0.0.1, opens it, and goes through the tables below: what the
-page shows at start, the error box for each way of pressing and of closing it, the dance (frames
-on the screen, the opening placement, the button never covered, a click made mid-dance, a
-repaint), the picture replaced on the server, and each way the picture can fail to come or to
-read. Every wait is for a state read from the page; the bounds only guard against a hang.
-Exit 77: no Chromium (skipped)."""
+Serves a copy of the site on 127.0.0.1 and goes through the tables below in each engine, whose
+column says where a row runs: what the page shows at start, the error box for each way of
+pressing, of clicking behind it and of closing it, the dance (frames on the screen, the opening
+placement, the button never covered, a click made mid-dance, the window busy meanwhile), the trail
+kept through a zoom, a resize and a hidden tab, the picture replaced on the server, each way the
+picture can fail to come or to read, the window on phones, tablets and large screens, the window
+on denser screens (the canvas at the screen's pixels, the picture sampled there, the caption at
+the screen's resolution), and a reader's minimum font size. Every wait is for a state read from
+the page; the bounds only guard against a hang. Exit 77: none of the engines is installed (skipped)."""
+import argparse
 import base64
-import io
 import shutil
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-import chromium  # noqa: E402
+import engines  # noqa: E402
+import site_copy  # noqa: E402
 
 from PIL import Image  # noqa: E402
 
+ALL = frozenset(engines.ENGINES)
 PICTURE = "mademoiselle.bmp"
 MISSING_TEXT = "Impossible d'ouvrir le fichier mademoiselle.bmp."
+ENDED_TEXT = "Danse terminée."
+WINDOW = (696, 480)  # the form's stored outer size
 CLIENT = (680, 441)
+FRAME_AT = (8, 31)  # the client area's corner inside the window
 WHITE = (255, 255, 255)
 BUTTON_BOX = (16, 8, 97, 33)  # left, top, width, height in the client area
 OPENING = (100, 100)
 FRAMES = 400
 # A dance on a loaded machine with two cores takes far longer than on this one.
 DANCE_BOUND = 600
+MINIMUM_FONT = 24
+
+
+def Scale(value, ppi):
+    """A layout length at ppi pixels per inch, rounded as the program rounds it (MulDiv)."""
+    twice = 2 * value * ppi
+    return (twice + 96) // 192 if twice >= 0 else -((-twice + 96) // 192)
+
+
+def ScaleRect(rect, ppi):
+    """A rectangle (left, top, width, height) of the layout on the canvas: its edges scaled."""
+    left, top, width, height = rect
+    return (Scale(left, ppi), Scale(top, ppi), Scale(left + width, ppi) - Scale(left, ppi),
+            Scale(top + height, ppi) - Scale(top, ppi))
 
 # Counts what reaches the client canvas, in which animation frame, and when; keeps a read-back
 # of the canvas after the first drawing, from the one the test names on, that is not a repaint;
@@ -46,9 +68,9 @@ RECORDER = """
     // The rectangle that changed: the dirty part of the image when there is one.
     const [x, y, w, h] = dirty.length == 4 ? [dx + dirty[0], dy + dirty[1], dirty[2], dirty[3]]
                                            : [dx, dy, image.width, image.height];
-    record.puts.push({x, y, w, h, frame: record.frame, t: performance.now()});
-    // The first drawing from the named one on that is not a repaint of the whole client area.
     const whole = x == 0 && y == 0 && w == this.canvas.width && h == this.canvas.height;
+    record.puts.push({x, y, w, h, whole, frame: record.frame, t: performance.now()});
+    // The first drawing from the named one on that is not a repaint of the whole client area.
     if (record.readBack === null && record.puts.length - 1 >= record.readBackFrom && !whole) {
       record.readBack = this.getImageData(x, y, w, h);
       record.readBackAt = record.puts.length - 1;
@@ -68,30 +90,68 @@ NOT_WHITE = """(c => { const d = c.getContext('2d').getImageData(0, 0, c.width, 
   let n = 0; for (let i = 0; i < d.length; i += 4) if (d[i] != 255 || d[i+1] != 255 || d[i+2] != 255) ++n;
   return n; })(document.querySelector('canvas'))"""
 
-# What the page must show at start: (what, expression, expected).
+RECT = "(r => [r.left, r.top, r.width, r.height])(document.querySelector(%r).getBoundingClientRect())"
+CENTRE = "(r => [r.left + r.width / 2, r.top + r.height / 2])(document.querySelector(%r).getBoundingClientRect())"
+# Whether the first element's box lies within the second's, give or take a rounding.
+INSIDE = """((a, b) => a.left >= b.left - 0.5 && a.top >= b.top - 0.5 && a.right <= b.right + 0.5
+  && a.bottom <= b.bottom + 0.5)(document.querySelector(%r).getBoundingClientRect(),
+  document.querySelector(%r).getBoundingClientRect())"""
+BUSY = "document.querySelector('.danse-window').getAttribute('aria-busy')"
+STATUS = "document.querySelector('.danse-window [role=status]').textContent"
+
+
+def Accessible(selector, role, name):
+    """A row's probe: whether the engine's accessibility tree has selector's element as role, name."""
+    return lambda check: check.browser.HasAccessible(selector, role, name)
+
+
+# What the page must show at start: (what, probe, expected, engines); a probe is an expression
+# in the page or a function of the check.
 START_TABLE = [
-    ("page title", "document.title", "Vue"),
+    ("page title", "document.title", "Vue", ALL),
     ("canvas size", "[document.querySelector('canvas').width, document.querySelector('canvas').height]",
-     list(CLIENT)),
+     list(CLIENT), ALL),
     ("canvas box on the page", "(r => [r.width, r.height])(document.querySelector('canvas').getBoundingClientRect())",
-     list(CLIENT)),
-    ("canvas pixels not white", NOT_WHITE, 0),
+     list(CLIENT), ALL),
+    ("the window with its frame, at the form's outer size",
+     "(r => [r.width, r.height])(document.querySelector('.danse-window').getBoundingClientRect())", list(WINDOW), ALL),
+    ("the client area inside the program's frame", """((w, c) => [c.left - w.left, c.top - w.top])(
+       document.querySelector('.danse-window').getBoundingClientRect(),
+       document.querySelector('canvas').getBoundingClientRect())""", list(FRAME_AT), ALL),
+    ("the frame in the program's button face",
+     "getComputedStyle(document.querySelector('.danse-window')).backgroundColor", "rgb(212, 208, 200)", ALL),
+    ("canvas pixels not white", NOT_WHITE, 0, ALL),
     ("button box in the client area", """((b, c) => [b.left - c.left, b.top - c.top, b.width, b.height])(
        document.querySelector('button').getBoundingClientRect(),
-       document.querySelector('canvas').getBoundingClientRect())""",
-     list(BUTTON_BOX)),
-    ("buttons", "[...document.querySelectorAll('button')].map(b => b.textContent)", ["Danses"]),
-    ("focus", "document.activeElement.tagName + ' ' + document.activeElement.textContent", "BUTTON Danses"),
-    ("button's font", "getComputedStyle(document.querySelector('button')).fontFamily", '"MS Sans Serif", sans-serif'),
+       document.querySelector('canvas').getBoundingClientRect())""", list(BUTTON_BOX), ALL),
+    ("buttons", "[...document.querySelectorAll('button')].map(b => b.textContent)", ["Danses"], ALL),
+    ("focus", "document.activeElement.tagName + ' ' + document.activeElement.textContent", "BUTTON Danses", ALL),
+    ("button's font", "getComputedStyle(document.querySelector('button')).fontFamily", '"MS Sans Serif", sans-serif',
+     ALL),
     ("the site's own font for that face", "[...document.fonts].filter(f => f.family.includes('MS Sans Serif'))"
-     ".map(f => f.status)", ["loaded"]),
-    ("favicon", "document.querySelector('link[rel~=icon]').href.startsWith('data:image/png')", True),
-    ("no box", "document.querySelectorAll('dialog').length", 0),
+     ".map(f => f.status)", ["loaded"], ALL),
+    ("favicon", "document.querySelector('link[rel~=icon]').href.startsWith('data:image/png')", True, ALL),
+    ("no box", "document.querySelectorAll('dialog').length", 0, ALL),
+    ("not busy", BUSY, None, ALL),
+    ("the window, a region named by its caption, for readers", Accessible(".danse-window", "region", "Vue"), True,
+     ALL),
+    ("the button, for readers", Accessible(".danse-button", "button", "Danses"), True, ALL),
 ]
 
-# The error box: each way of pressing "Danses", each way of closing the box; every row after the
-# first also shows that the button works again after a box.
-BOX_TABLE = [("Space", "OK"), ("Enter", "Enter"), ("click", "Escape"), ("Space", "Escape"), ("click", "OK")]
+# The error box: each way of pressing "Danses", where a click or tap lands while the box is open
+# (None: nowhere), and each way of closing the box; every row after the first also shows that the
+# button works again after a box.
+BOX_TABLE = [
+    ("Space", None, "OK"), ("Enter", None, "Enter"), ("click", None, "Escape"), ("Space", None, "Escape"),
+    ("click", None, "OK"),
+    ("click", "the page behind", "Enter"), ("Space", "the box's text", "Space"), ("Enter", "the box's title", "Enter"),
+]
+# Where a click lands for each place of BOX_TABLE: a point in the page.
+PLACES = {
+    "the page behind": "(r => [r.left + 20, r.bottom - 20])(document.querySelector('canvas').getBoundingClientRect())",
+    "the box's text": CENTRE % "dialog[open] .danse-box-text",
+    "the box's title": CENTRE % "dialog[open] .danse-title",
+}
 
 # Each way the picture can fail to come or to read, and the box's text.
 FAILURE_TABLE = [
@@ -102,40 +162,76 @@ FAILURE_TABLE = [
     ("not a picture", "Image bitmap incorrecte."),
 ]
 
+# What a browser never loses a canvas's pixels through, though the old page repainted on each:
+# (what, the step, the step back, what the page shows meanwhile, engines). Where a zoom changes
+# devicePixelRatio, the window takes the new density: its canvas made anew, the trail drawn on it
+# resampled, and back again, every pixel as it was.
+TRAIL_TABLE = [
+    ("zoomed in", "ZoomIn", "ZoomReset", "devicePixelRatio != 1 || innerWidth < %(width)d", ALL),
+    ("the viewport resized", lambda b: b.SetViewport(900, 600), "ResetViewport",
+     "document.documentElement.clientWidth == 900", ALL),
+    ("hidden behind another tab, or minimised, and shown again", "Hide", "Show", "document.visibilityState == 'hidden'",
+     ALL),
+]
+
+# Screens: (what, width, height, device pixel ratio, touch, what is done there). WebKit emulates
+# no device: it takes the size alone, at one device pixel each, or the nearest its window takes.
+# "dense": where the window shows at its natural size on a screen of 2 or 3 device pixels a CSS
+# pixel, the canvas is at the screen's pixels and shows them one to one, the caption drawn there.
+VIEWPORT_TABLE = [
+    ("phone upright", 390, 844, 3, True, ("dance", "box")),
+    ("phone sideways", 844, 390, 3, True, ()),
+    ("tablet upright", 820, 1180, 2, True, ()),
+    ("laptop", 1440, 900, 2, False, ("dance", "dense")),
+    ("desktop at 3x", 1280, 800, 3, False, ("dance", "dense")),
+]
+
 
 class PageCheck:
-    def __init__(self, browser, site, url):
+    def __init__(self, browser, site):
         self.browser = browser
         self.site = site
-        self.url = url
         self.failures = []
+        self.buttonAtOne = None  # the button as the screen shows it at 1x, for the denser screens
 
     def Expect(self, what, actual, expected):
+        what = f"[{self.browser.name}] {what}"
         if actual != expected:
             self.failures.append(f"{what}: expected {expected!r}, got {actual!r}")
-            print(f"FAIL {what}: expected {expected!r}, got {actual!r}")
+            print(f"FAIL {what}: expected {expected!r}, got {actual!r}", flush=True)
         else:
-            print(f"ok   {what}")
+            print(f"ok   {what}", flush=True)
 
     def Eval(self, expression):
         return self.browser.Eval(expression)
 
+    def Runs(self, engines):
+        return self.browser.name in engines
+
+    def Probe(self, probe):
+        return probe(self) if callable(probe) else self.Eval(probe)
+
     def Open(self):
-        self.browser.Send("Page.enable")
-        self.browser.Send("Runtime.enable")
-        self.browser.Send("Page.addScriptToEvaluateOnNewDocument", source=RECORDER)
-        self.browser.Send("Page.navigate", url=self.url)
         self.browser.WaitFor("the button, focused",
                              "document.activeElement && document.activeElement.textContent == 'Danses'")
         # The page's first present (the background) has reached the canvas.
         self.browser.WaitFor("the background drawn", "window.__danse.puts.length >= 1")
-        self.browser.Eval("document.fonts.ready.then(() => true)", awaitPromise=True)
-        rect = self.Eval("(r => [r.left, r.top])(document.querySelector('canvas').getBoundingClientRect())")
-        self.canvasAt = (rect[0], rect[1])
+        self.Eval("document.fonts.ready.then(() => true)")
+
+    def CanvasAt(self):
+        left, top, _, _ = self.Eval(RECT % "canvas")
+        return left, top
+
+    def Ppi(self):
+        """The density the window draws at, in pixels per inch (96: one canvas pixel a CSS pixel)."""
+        return round(self.Eval("DansePage.ratio") * 96)
+
+    def Client(self):
+        """The client area's size in canvas pixels."""
+        return tuple(self.Eval("[document.querySelector('canvas').width, document.querySelector('canvas').height]"))
 
     def ButtonCentre(self):
-        left, top, width, height = BUTTON_BOX
-        return self.canvasAt[0] + left + width / 2, self.canvasAt[1] + top + height / 2
+        return self.Eval(CENTRE % ".danse-button")
 
     def PressButton(self, how):
         if how == "click":
@@ -146,49 +242,57 @@ class PageCheck:
     def Puts(self):
         return self.Eval("window.__danse.puts.length")
 
+    def WaitForFrames(self, count):
+        """Lets count animation frames go by, in which a repaint the page was due would have come."""
+        frameNow = self.Eval("window.__danse.frame")
+        self.browser.WaitFor(f"{count} animation frames", f"window.__danse.frame >= {frameNow + count}")
+
     # --- the page at start
     def CheckStart(self):
-        for what, expression, expected in START_TABLE:
-            self.Expect(what, self.Eval(expression), expected)
+        for what, probe, expected, where in START_TABLE:
+            if self.Runs(where):
+                self.Expect(what, self.Probe(probe), expected)
+        left, top = self.CanvasAt()
+        x, y, width, height = BUTTON_BOX
+        self.buttonAtOne = self.browser.Screenshot((left + x, top + y, width, height))
 
     # --- the error box
     def WaitForBox(self):
         return self.browser.WaitFor("the error box", "!!document.querySelector('dialog[open]')")
 
-    def CheckBox(self, row):
+    def CheckBox(self, row, text=MISSING_TEXT):
         box = self.Eval("""(d => ({modal: d.matches(':modal'), title: d.querySelector('.danse-title').textContent,
             text: d.querySelector('.danse-box-text').textContent, icon: !!d.querySelector('svg'),
             buttons: [...d.querySelectorAll('button')].map(b => b.textContent),
             focus: document.activeElement.textContent}))(document.querySelector('dialog[open]'))""")
-        self.Expect(f"{row}: box in the DOM", box, {"modal": True, "title": "danse", "text": MISSING_TEXT,
+        self.Expect(f"{row}: box in the DOM", box, {"modal": True, "title": "danse", "text": text,
                                                     "icon": True, "buttons": ["OK"], "focus": "OK"})
-        tree = self.browser.Send("Accessibility.getFullAXTree")["nodes"]
-        seen = sorted({(n["role"]["value"], n.get("name", {}).get("value", "")) for n in tree
-                       if not n.get("ignored")
-                       and n.get("role", {}).get("value") in ("dialog", "button", "StaticText")})
-        self.Expect(f"{row}: box through the accessibility tree",
-                    [entry for entry in seen if entry[0] != "StaticText" or entry[1] == MISSING_TEXT],
-                    [("StaticText", MISSING_TEXT), ("button", "OK"), ("dialog", "danse")])
+        self.Expect(f"{row}: box and OK for readers",
+                    [self.browser.HasAccessible("dialog[open]", "dialog", "danse"),
+                     self.browser.HasAccessible("dialog[open] button", "button", "OK")], [True, True])
 
     def CloseBox(self, how):
         if how == "OK":
-            at = self.Eval("(r => [r.left + r.width / 2, r.top + r.height / 2])("
-                           "document.querySelector('dialog[open] button').getBoundingClientRect())")
-            self.browser.Click(*at)
+            self.browser.Click(*self.Eval(CENTRE % "dialog[open] button"))
         else:
             self.browser.Press(how)
         self.browser.WaitFor("the box gone", "!document.querySelector('dialog')")
         self.browser.WaitFor("the focus back on Danses", "document.activeElement.textContent == 'Danses'")
 
     def CheckBoxes(self):
-        (Path(self.site) / PICTURE).unlink(missing_ok=True)
-        for press, close in BOX_TABLE:
-            row = f"pressed by {press}, closed by {close}"
+        (Path(self.site.folder) / PICTURE).unlink(missing_ok=True)
+        for press, place, close in BOX_TABLE:
+            row = f"pressed by {press}, " + (f"a click on {place}, " if place else "") + f"closed by {close}"
             self.PressButton(press)
             self.WaitForBox()
             self.CheckBox(row)
+            if place:
+                clicksBefore = self.Eval("window.__danse.clicks.length")
+                self.browser.Click(*self.Eval(PLACES[place]))
+                self.browser.WaitFor("the click received", f"window.__danse.clicks.length > {clicksBefore}")
+                self.Expect(f"{row}: OK keeps the focus", self.Eval("document.activeElement.textContent"), "OK")
             self.CloseBox(close)
-            self.Expect(f"{row}: nothing drawn", self.Eval("window.__danse.puts.length"), 1)
+            self.Expect(f"{row}: nothing drawn", self.Puts(), 1)
 
     # --- the dance
     def CanvasPixels(self, rect=None):
@@ -196,21 +300,38 @@ class PageCheck:
             "document.querySelector('canvas').getContext('2d').getImageData(%d, %d, %d, %d).data" % rect)
         return base64.b64decode(self.Eval(CANVAS_PIXELS % source))
 
+    def Trail(self):
+        client = self.Client()
+        return Image.frombytes("RGBA", client, self.CanvasPixels((0, 0) + client)).convert("RGB")
+
     def ScreenCrop(self, rect):
         left, top, width, height = rect
-        shot = self.browser.Screenshot((self.canvasAt[0] + left, self.canvasAt[1] + top, width, height))
-        return Image.open(io.BytesIO(shot)).convert("RGB")
+        canvasLeft, canvasTop = self.CanvasAt()
+        return self.browser.Screenshot((canvasLeft + left, canvasTop + top, width, height))
 
     def ExpectedOpening(self, picture):
-        width = min(picture.width, CLIENT[0] - OPENING[0])
-        height = min(picture.height, CLIENT[1] - OPENING[1])
-        return picture.crop((0, 0, width, height)), (OPENING[0], OPENING[1], width, height)
+        """The opening placement on the canvas, and its rectangle there: the picture at its natural
+        size, on a denser canvas sampled at the centre of each of its pixels between the scaled
+        edges (each picture pixel a 2 x 2 block at 2x), cut off at the client area's edges."""
+        ppi = self.Ppi()
+        left, top, width, height = ScaleRect(OPENING + picture.size, ppi)
+        client = self.Client()
+        shown = (left, top, min(width, client[0] - left), min(height, client[1] - top))
+        if ppi == 96:
+            return picture.crop((0, 0, shown[2], shown[3])), shown
+        source = picture.load()
+        expected = Image.new("RGB", shown[2:])
+        pixels = expected.load()
+        for y in range(shown[3]):
+            for x in range(shown[2]):
+                pixels[x, y] = source[(2 * x + 1) * picture.width // (2 * width), (2 * y + 1) * picture.height // (2 * height)]
+        return expected, shown
 
-    def DanceAndCheckOpening(self, row, picture, clickMidDance=False):
-        """Starts a dance with a click and checks its opening placement; returns the first drawing's index."""
-        self.browser.Eval(f"window.__danse.readBack = null; window.__danse.readBackFrom = {self.Puts()}")
-        self.browser.Click(*self.ButtonCentre())
-        self.browser.WaitFor("the opening placement", f"window.__danse.readBack !== null", bound=DANCE_BOUND)
+    def DanceAndCheckOpening(self, row, picture, press=None):
+        """Starts a dance and checks its opening placement; returns the first drawing's index."""
+        self.Eval(f"(window.__danse.readBack = null, window.__danse.readBackFrom = {self.Puts()})")
+        (press or (lambda: self.browser.Click(*self.ButtonCentre())))()
+        self.browser.WaitFor("the opening placement", "window.__danse.readBack !== null", bound=DANCE_BOUND)
         first = self.Eval("window.__danse.readBackAt")
         expected, rect = self.ExpectedOpening(picture)
         put = self.Eval(f"window.__danse.puts[{first}]")
@@ -223,8 +344,8 @@ class PageCheck:
         self.browser.WaitFor(f"{count} drawings", f"window.__danse.puts.length >= {count}", bound=DANCE_BOUND)
 
     def CheckDance(self):
-        shutil.copyfile(Path(self.site).parent / "original" / PICTURE, Path(self.site) / PICTURE)
-        picture = Image.open(Path(self.site) / PICTURE).convert("RGB")
+        shutil.copyfile(Path(self.site.folder).parent / "original" / PICTURE, Path(self.site.folder) / PICTURE)
+        picture = Image.open(Path(self.site.folder) / PICTURE).convert("RGB")
         first = self.DanceAndCheckOpening("first dance", picture)
         button = tuple(BUTTON_BOX)
         crops = []
@@ -232,6 +353,8 @@ class PageCheck:
             self.WaitForDrawings(first + at)
             crops.append((self.ScreenCrop((0, 0) + CLIENT), self.ScreenCrop(button)))
         self.Expect("screenshots mid-dance differ", crops[0][0].tobytes() != crops[1][0].tobytes(), True)
+        self.Expect("mid-dance: the window busy for readers, no status yet", [self.Eval(BUSY), self.Eval(STATUS)],
+                    ["true", ""])
         # A click now, mid-dance: it must wait for this dance's end.
         self.browser.Click(*self.ButtonCentre())
         clickAt = self.Eval("window.__danse.clicks[window.__danse.clicks.length - 1]")
@@ -249,51 +372,89 @@ class PageCheck:
         self.Expect("the second dance starts with the opening placement, after the first",
                     [second[0]["x"], second[0]["y"], second[0]["w"], second[0]["h"]], list(rect))
         self.Expect("the second dance's drawings", len(second), FRAMES + 1)
-        # Let the page settle: nothing more is drawn once the queue is empty, which the page shows by the
-        # count staying put across the frames that the recorder counts.
-        frameNow = self.Eval("window.__danse.frame")
-        self.browser.WaitFor("a few quiet frames", f"window.__danse.frame > {frameNow} + 5")
+        self.browser.WaitFor("the end of the press", BUSY + " === null")
+        self.Expect("after the dance: the status says it ended, politely",
+                    [self.Eval(STATUS), self.Eval("document.querySelector('.danse-window [role=status]')"
+                                                  ".matches(':not([aria-live]), [aria-live=polite]')")],
+                    [ENDED_TEXT, True])
+        # Nothing more is drawn once the queue is empty, which the count staying put across frames shows.
+        self.WaitForFrames(5)
         self.Expect("drawings in all after two dances", self.Puts(), end + FRAMES + 1)
         final = self.ScreenCrop(button)
         self.Expect("the button on the screen never painted over",
                     all(crop[1].tobytes() == final.tobytes() for crop in crops), True)
-        underButton = Image.frombytes("RGBA", button[2:], self.CanvasPixels(button)).convert("RGB")
+        onCanvas = ScaleRect(button, self.Ppi())
+        underButton = Image.frombytes("RGBA", onCanvas[2:], self.CanvasPixels(onCanvas)).convert("RGB")
         self.Expect("the canvas under the button still white", set(underButton.getdata()), {WHITE})
-        trail = Image.frombytes("RGBA", CLIENT, self.CanvasPixels((0, 0) + CLIENT)).convert("RGB")
+        trail = self.Trail()
         # Most of the client area is covered; counting colours would not do, as the last frames may
         # show a part of the picture with few of them.
         whites = sum(1 for pixel in trail.getdata() if pixel == WHITE)
-        self.Expect("a trail is left", whites < CLIENT[0] * CLIENT[1] // 2, True)
-        # Pixel for pixel, but where the button lies over the canvas.
-        shown = self.ScreenCrop((0, 0) + CLIENT)
-        buttonArea = (button[0], button[1], button[0] + button[2], button[1] + button[3])
-        for image in (shown, trail):
-            image.paste((0, 0, 0), buttonArea)
-        self.Expect("the screen shows the final trail", shown.tobytes() == trail.tobytes(), True)
+        self.Expect("a trail is left", whites < trail.width * trail.height // 2, True)
+        self.ExpectShown("the screen shows the final trail", trail)
         self.Expect("the button is on top of the canvas",
-                    self.Eval("document.elementFromPoint(%f, %f).textContent" % self.ButtonCentre()), "Danses")
-        # A repaint, as after a resize, brings back the background alone; the button stays.
+                    self.Eval("document.elementFromPoint(%f, %f).closest('button').textContent"
+                              % tuple(self.ButtonCentre())), "Danses")
+        return picture
+
+    def ExpectShown(self, what, trail):
+        """The screen shows trail pixel for pixel, but where the button lies over the canvas."""
+        shown = self.ScreenCrop((0, 0) + CLIENT)
+        left, top, width, height = ScaleRect(BUTTON_BOX, self.Ppi())
+        expected = trail.copy()
+        for image in (shown, expected):
+            image.paste((0, 0, 0), (left, top, left + width, top + height))
+        self.Expect(what, shown.tobytes() == expected.tobytes(), True)
+
+    # --- the trail through what the browser keeps
+    def Step(self, step):
+        step(self.browser) if callable(step) else getattr(self.browser, step)()
+
+    def CheckTrailKept(self):
+        trail = self.Trail()
+        for what, step, back, meanwhile, where in TRAIL_TABLE:
+            if not self.Runs(where):
+                continue
+            width = self.Eval("document.documentElement.clientWidth")
+            before = self.Puts()
+            self.Step(step)
+            self.browser.WaitFor(what, meanwhile % {"width": width})
+            # A denser screen meanwhile: the window at its density, the trail drawn there.
+            dense = self.Eval("DansePage.pixelsPerInch()") > 96
+            if dense:
+                self.browser.WaitFor(f"{what}: the window at the new density", "DansePage.ratio > 1")
+                self.Expect(f"{what}: the trail resampled, no colour of its own",
+                            set(self.Trail().getdata()) <= set(trail.getdata()), True)
+            self.Step(back)
+            self.browser.WaitFor(f"back from {what}", "document.visibilityState == 'visible' && devicePixelRatio == 1"
+                                 f" && document.documentElement.clientWidth == {width} && DansePage.ratio == 1")
+            self.WaitForFrames(5)
+            # At each density the page went through, the whole canvas once; else nothing.
+            since = self.Eval(f"window.__danse.puts.slice({before})")
+            self.Expect(f"{what}: nothing drawn" + (" but the trail at each density" if dense else ""),
+                        [bool(since), all(put["whole"] for put in since)], [dense, True])
+            self.Expect(f"{what}: the trail kept pixel for pixel", self.Trail().tobytes() == trail.tobytes(), True)
+        self.ExpectShown("after all of them, the screen shows the trail", trail)
         drawn = self.Puts()
-        self.browser.Send("Emulation.setDeviceMetricsOverride", width=900, height=700, deviceScaleFactor=1,
-                          mobile=False)
+        # A canvas whose context the browser lost comes back blank: the window repaints, the button stays.
+        self.Eval("document.querySelector('canvas').dispatchEvent(new Event('contextrestored'))")
         self.browser.WaitFor("the repaint", f"window.__danse.puts.length > {drawn}")
         self.browser.WaitFor("the background alone", NOT_WHITE + " == 0")
-        self.Expect("after a repaint, the button", self.Eval("document.querySelector('button').textContent"), "Danses")
-        rect = self.Eval("(r => [r.left, r.top])(document.querySelector('canvas').getBoundingClientRect())")
-        self.canvasAt = (rect[0], rect[1])
-        return picture
+        self.Expect("a context restored: the repaint, then the button",
+                    self.Eval("document.querySelector('button').textContent"), "Danses")
 
     def CheckReplaced(self, before):
         # Another picture on the server: a quarter turn of the sample, so its size changes too.
         replaced = before.transpose(Image.Transpose.ROTATE_90)
-        replaced.save(Path(self.site) / PICTURE, format="BMP")
+        replaced.save(Path(self.site.folder) / PICTURE, format="BMP")
         first = self.DanceAndCheckOpening("picture replaced on the server", replaced)
         self.WaitForDrawings(first + FRAMES + 1)
+        self.browser.WaitFor("the end of the press", BUSY + " === null")
 
     # --- the picture failing to come
     def CheckFailures(self):
-        served = Path(self.site) / PICTURE
-        original = (Path(self.site).parent / "original" / PICTURE).read_bytes()
+        served = Path(self.site.folder) / PICTURE
+        original = (Path(self.site.folder).parent / "original" / PICTURE).read_bytes()
         for how, text in FAILURE_TABLE:
             before = self.Puts()
             if served.is_dir():
@@ -304,58 +465,193 @@ class PageCheck:
                 served.mkdir()
             elif how == "network error":
                 served.write_bytes(original)
-                self.browser.Send("Fetch.enable", patterns=[{"urlPattern": "*" + PICTURE + "*"}])
+                self.site.Drop("/" + PICTURE)
             elif how == "cut short":
                 served.write_bytes(original[:len(original) // 2])
             elif how == "not a picture":
                 served.write_bytes(b"<html>Not here</html>\n" * 8)
             self.browser.Click(*self.ButtonCentre())
-            if how == "network error":
-                paused = chromium.WaitFor("the picture's request", lambda: self.PausedRequest(), bound=60)
-                self.browser.Send("Fetch.failRequest", requestId=paused, errorReason="ConnectionRefused")
             self.WaitForBox()
+            self.site.Drop("/" + PICTURE, False)
             self.Expect(f"{how}: box text", self.Eval("document.querySelector('.danse-box-text').textContent"), text)
             self.CloseBox("Escape")
-            if how == "network error":
-                self.browser.Send("Fetch.disable")
             self.Expect(f"{how}: nothing drawn", self.Puts(), before)
+        served.unlink()
+        served.write_bytes(original)
 
-    def PausedRequest(self):
-        self.browser.Eval("0")  # gathers the events that came meanwhile
-        for event in self.browser.events:
-            if event["method"] == "Fetch.requestPaused":
-                self.browser.events.remove(event)
-                return event["params"]["requestId"]
-        return None
+    # --- any screen
+    def CheckViewports(self):
+        for what, width, height, ratio, touch, done in VIEWPORT_TABLE:
+            self.browser.SetViewport(width, height, ratio, touch)
+            if self.browser.emulatesDevices:
+                self.browser.WaitFor(f"the {what}'s viewport", "[document.documentElement.clientWidth, "
+                                     f"document.documentElement.clientHeight, devicePixelRatio] + '' == "
+                                     f"'{width},{height},{ratio}'")
+            # The page fits itself to the viewport on the resize event, which comes with the next frame.
+            self.WaitForFrames(2)
+            room = self.Eval("[document.documentElement.clientWidth, document.documentElement.clientHeight]")
+            row = f"{what} ({room[0]}x{room[1]})"
+            self.CheckFitted(row, room)
+            press = (lambda: self.browser.Tap(*self.ButtonCentre())) if touch else None
+            if "dense" in done:
+                self.CheckDense(row, ratio)
+            if "dance" in done:
+                first = self.DanceAndCheckOpening(f"{row}: a {'tap' if touch else 'click'}", Image.open(
+                    Path(self.site.folder) / PICTURE).convert("RGB"), press)
+                self.WaitForDrawings(first + FRAMES + 1)
+                self.browser.WaitFor("the end of the press", BUSY + " === null")
+                if "dense" in done:
+                    self.ExpectShown(f"{row}: the screen shows the canvas one pixel to a screen pixel", self.Trail())
+            self.CheckNearest(row)
+            if "box" in done:
+                self.CheckBoxFitted(row, touch)
+
+    def CheckFitted(self, row, room):
+        window = self.Eval(RECT % ".danse-window")
+        canvas = self.Eval(RECT % "canvas")
+        left, top, width, height = window
+        self.Expect(f"{row}: the whole window in view", left >= 0 and top >= 0 and left + width <= room[0] + 0.5
+                    and top + height <= room[1] + 0.5, True)
+        self.Expect(f"{row}: centred", abs(left - (room[0] - left - width)) <= 1
+                    and abs(top - (room[1] - top - height)) <= 1, True)
+        self.Expect(f"{row}: nothing to scroll", self.Eval(
+            "(e => e.scrollWidth <= e.clientWidth && e.scrollHeight <= e.clientHeight)(document.documentElement)"), True)
+        self.Expect(f"{row}: scaled as a whole", abs(canvas[2] / canvas[3] - CLIENT[0] / CLIENT[1]) < 0.01
+                    and abs(canvas[2] / width - CLIENT[0] / WINDOW[0]) < 0.01, True)
+        fits = WINDOW[0] <= room[0] and WINDOW[1] <= room[1]
+        if fits:
+            self.Expect(f"{row}: at its natural size", [width, height], list(WINDOW))
+        else:
+            self.Expect(f"{row}: as large as the viewport allows",
+                        width >= 0.97 * room[0] or height >= 0.97 * room[1], True)
+        self.Expect(f"{row}: the button is what is under its centre", self.Eval(
+            "document.elementFromPoint(%f, %f).closest('button').textContent" % tuple(self.ButtonCentre())), "Danses")
+
+    def CheckNearest(self, row):
+        """The screen shows only colours the canvas has: scaled nearest-neighbour, no blur between pixels."""
+        left, top, width, height = self.Eval(RECT % "canvas")
+        _, buttonTop, _, buttonHeight = self.Eval(RECT % ".danse-button")
+        # The canvas below the button, which lies over it, and off its edges.
+        below = buttonTop + buttonHeight + 2
+        shown = self.browser.Screenshot((left + 2, below, width - 4, top + height - 2 - below))
+        own = {pixel for pixel in self.Trail().getdata()}
+        strange = sum(1 for pixel in shown.getdata() if pixel not in own)
+        self.Expect(f"{row}: the canvas shown without blur (pixels not the canvas's own)", strange, 0)
+
+    def CheckDense(self, row, ratio):
+        """On a screen of ratio device pixels a CSS pixel, where the window has room at its natural
+        size: the canvas has the client area's screen pixels, the button the layout's CSS box, and
+        its caption is drawn at the screen's resolution, not the 1x one enlarged."""
+        if not self.browser.emulatesDevices:
+            return
+        self.browser.WaitFor(f"{row}: the window at the screen's density", f"DansePage.ratio == {ratio}")
+        ppi = self.Ppi()
+        self.Expect(f"{row}: the canvas at the screen's pixels", list(self.Client()),
+                    [Scale(WINDOW[0], ppi) - 2 * Scale(8, ppi), Scale(WINDOW[1], ppi) - Scale(31, ppi) - Scale(8, ppi)])
+        self.Expect(f"{row}: the canvas's box, the layout's", [round(v) for v in self.Eval(RECT % "canvas")[2:]],
+                    list(CLIENT))
+        left, top = self.CanvasAt()
+        box = self.Eval(RECT % ".danse-button")
+        self.Expect(f"{row}: the button's box, the layout's", [round(box[0] - left), round(box[1] - top),
+                                                               round(box[2]), round(box[3])], list(BUTTON_BOX))
+        shown = self.browser.Screenshot((left + BUTTON_BOX[0], top + BUTTON_BOX[1]) + BUTTON_BOX[2:])
+        self.Expect(f"{row}: the button at the screen's pixels", list(shown.size),
+                    [BUTTON_BOX[2] * ratio, BUTTON_BOX[3] * ratio])
+        enlarged = self.buttonAtOne.resize(shown.size, Image.Resampling.NEAREST)
+        differ = sum(1 for a, b in zip(shown.getdata(), enlarged.getdata()) if a != b)
+        self.Expect(f"{row}: the caption drawn at the screen's resolution, not the 1x one enlarged", differ > 50,
+                    True)
+
+    def CheckBoxFitted(self, row, touch):
+        served = Path(self.site.folder) / PICTURE
+        kept = served.read_bytes()
+        served.unlink()
+        (self.browser.Tap if touch else self.browser.Click)(*self.ButtonCentre())
+        self.WaitForBox()
+        room = self.Eval("[document.documentElement.clientWidth, document.documentElement.clientHeight]")
+        box = self.Eval(RECT % "dialog[open]")
+        self.Expect(f"{row}: the box in view", box[0] >= 0 and box[1] >= 0 and box[0] + box[2] <= room[0] + 0.5
+                    and box[1] + box[3] <= room[1] + 0.5, True)
+        (self.browser.Tap if touch else self.browser.Click)(*self.Eval(CENTRE % "dialog[open] button"))
+        self.browser.WaitFor("the box gone", "!document.querySelector('dialog')")
+        self.Expect(f"{row}: OK closes the box", self.Eval("document.activeElement.textContent"), "Danses")
+        served.write_bytes(kept)
+
+    # --- a reader's minimum font size
+    def CheckLargeFont(self):
+        # A caption is fitted once laid out, before the frame that shows it is painted.
+        self.WaitForFrames(2)
+        # Firefox keeps the style's size and draws at the minimum: the caption's own box tells.
+        self.Expect(f"at a minimum font size of {MINIMUM_FONT} px: the caption's line at least that high",
+                    self.Eval("document.querySelector('.danse-caption').offsetHeight") >= MINIMUM_FONT, True)
+        self.Expect("the caption inside its button", self.Eval(INSIDE % (".danse-caption", ".danse-button")), True)
+        (Path(self.site.folder) / PICTURE).unlink(missing_ok=True)
+        self.browser.Press("Space")
+        self.WaitForBox()
+        self.WaitForFrames(2)
+        self.Expect("the box's text inside the box", self.Eval(INSIDE % (".danse-box-text", "dialog[open]")), True)
+        self.Expect("OK's caption inside OK", self.Eval(INSIDE % ("dialog[open] .danse-caption",
+                                                                  "dialog[open] button")), True)
+        self.CheckBox("the box at that size")
+        self.CloseBox("Enter")
+
+
+def RunEngine(engine, source, work):
+    """Every table in one engine; returns its failures."""
+    shutil.rmtree(work, ignore_errors=True)
+    (work / "original").mkdir(parents=True)
+    shutil.copyfile(source / PICTURE, work / "original" / PICTURE)
+    site = site_copy.TSite(source, work / "site", RECORDER)
+    failures = []
+    try:
+        browser = engines.Start(engine, site.url, work / "browser")
+        try:
+            check = PageCheck(browser, site)
+            check.Open()
+            check.CheckStart()
+            check.CheckBoxes()
+            picture = check.CheckDance()
+            check.CheckTrailKept()
+            check.CheckReplaced(picture)
+            check.CheckFailures()
+            check.CheckViewports()
+            failures += check.failures
+        finally:
+            browser.close()
+        browser = engines.Start(engine, site.url, work / "large-font", minimumFontSize=MINIMUM_FONT)
+        try:
+            check = PageCheck(browser, site)
+            check.Open()
+            check.CheckLargeFont()
+            failures += check.failures
+        finally:
+            browser.close()
+    finally:
+        site.close()
+    return failures
 
 
 def main():
-    site, work = Path(sys.argv[1]), Path(sys.argv[2])
-    executable = chromium.FindChromium()
-    if not executable:
-        print("skipped: no Chromium on PATH (set DANSE_CHROMIUM)")
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("site", type=Path)
+    parser.add_argument("work", type=Path)
+    parser.add_argument("--engines", default=",".join(engines.ENGINES))
+    args = parser.parse_args()
+    chosen = args.engines.split(",")
+    failures, ran = [], []
+    for engine in chosen:
+        missing = engines.Missing(engine)
+        if missing:
+            print(f"skipped in {engine}: {missing}")
+            continue
+        failures += RunEngine(engine, args.site, args.work / engine)
+        ran.append(engine)
+    if not ran:
         return 77
-    shutil.rmtree(work, ignore_errors=True)
-    shutil.copytree(site, work / "site")
-    (work / "original").mkdir()
-    shutil.copyfile(site / PICTURE, work / "original" / PICTURE)
-    server = chromium.LoadServer().Serve(str(work / "site"))
-    browser = chromium.Browser(executable)
-    try:
-        check = PageCheck(browser, str(work / "site"), f"http://127.0.0.1:{server.server_address[1]}/")
-        check.Open()
-        check.CheckStart()
-        check.CheckBoxes()
-        picture = check.CheckDance()
-        check.CheckReplaced(picture)
-        check.CheckFailures()
-    finally:
-        browser.close()
-        server.shutdown()
-    if check.failures:
-        print(f"{len(check.failures)} check(s) failed")
+    if failures:
+        print(f"{len(failures)} check(s) failed in {', '.join(ran)}")
         return 1
-    print("every check passed")
+    print(f"every check passed in {', '.join(ran)}")
     return 0
 
 

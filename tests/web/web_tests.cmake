@@ -1,6 +1,7 @@
 # The web build's tests, label web: the graphics unit tests built for the web
 # and run under node, where the reader runs as in the page (same wasm, same
-# libc++), and the page driven in headless Chromium.
+# libc++), and the page driven in each browser engine: Chromium, Firefox ESR
+# and WebKitGTK.
 foreach(name canvas_test bmp_test bmp_alloc_test bmp_regression_test)
   set(sources)
   if(name STREQUAL "canvas_test")
@@ -22,19 +23,21 @@ target_compile_definitions(bmp_regression_test PRIVATE
   DANSE_BMP_REGRESSIONS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/bmp_regressions"
   DANSE_FUZZ_CORPUS_DIR="${PROJECT_SOURCE_DIR}/fuzz/corpus")
 
-# The page in headless Chromium, served from a copy of the site that the check
-# changes (the picture replaced, removed, made a folder). Without Chromium it
-# says so and counts as skipped.
-add_test(NAME web_page
-  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/page_check.py ${DANSE_SITE_DIR}
-          ${CMAKE_CURRENT_BINARY_DIR}/web-page)
-set_tests_properties(web_page PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 1200)
+# The page in each engine, one test apiece on the same table, served from a copy
+# of the site that the check changes (the picture replaced, removed, made a
+# folder). An engine that is not installed says so and counts as skipped.
+foreach(engine chromium firefox webkit)
+  add_test(NAME web_page_${engine}
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/page_check.py ${DANSE_SITE_DIR}
+            ${CMAKE_CURRENT_BINARY_DIR}/web-page --engines ${engine})
+  set_tests_properties(web_page_${engine} PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 1200)
+endforeach()
 
-# The web zip of this build, unpacked and checked in the browser as above.
+# The web zip of this build, unpacked and checked in the three engines as above.
 add_test(NAME web_package
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
           ${CMAKE_CURRENT_BINARY_DIR}/web-package)
-set_tests_properties(web_package PROPERTIES LABELS "web;package" SKIP_RETURN_CODE 77 TIMEOUT 1200)
+set_tests_properties(web_package PROPERTIES LABELS "web;package" SKIP_RETURN_CODE 77 TIMEOUT 3000)
 
 # The README's picture of the page, taken from this build's site as scripts/screenshots.sh
 # takes it, checked for its size and that it is not blank.

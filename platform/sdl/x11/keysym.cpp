@@ -1,5 +1,6 @@
 // SDL's keycodes to X's keysyms: printable keys are their characters in
-// both; the others by table. With shift, the layout's shifted keysym.
+// both; the others by table. With shift, the layout's shifted keysym. And
+// whether the X server has a key down.
 #include "platform/sdl/x11/keysym.h"
 
 #include <X11/XKBlib.h>
@@ -106,4 +107,14 @@ TA11yKey A11yKeyOf(const SDL_KeyboardEvent& key, void* display) {
     if (name) out.Text = name;
   }
   return out;
+}
+
+bool X11KeyDown(SDL_Keycode key, void* display) {
+  const unsigned keysym = BaseKeysym(key);
+  auto* x = static_cast<Display*>(display);
+  const KeyCode keycode = x && keysym != 0 ? XKeysymToKeycode(x, keysym) : 0;
+  if (keycode == 0) return false;
+  char keys[32] = {};
+  XQueryKeymap(x, keys);
+  return (keys[keycode / 8] >> (keycode % 8)) & 1;
 }

@@ -1,6 +1,6 @@
 // The display check: DISPLAY read as Xlib reads it, a non-blocking connect
-// (the abstract socket first, as Xlib on Linux) and the 12 bytes of an X
-// connection setup, to which every server replies.
+// (the abstract socket first, as Xlib on Linux), the 12 bytes of an X
+// connection setup, to which every server replies, and all of its reply.
 #include "platform/sdl/x11/x11_display_probe.h"
 
 #include <netdb.h>
@@ -16,6 +16,7 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/basics/exceptions.h"
 #include "platform/posix/deadline_io.h"
@@ -67,14 +68,34 @@ TConnect Connect(const TSocket& socket, const sockaddr* address, socklen_t lengt
   return getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0 ? coConnected : coRefused;
 }
 
+enum TRead { rdComplete, rdTimedOut, rdClosed };
+
+// Reads size bytes however they trickle in, all of them by the deadline.
+TRead ReadAll(const TSocket& socket, unsigned char* data, std::size_t size, long long deadline) {
+  std::size_t got = 0;
+  while (got < size) {
+    if (!WaitFor(socket.Get(), POLLIN, deadline)) return rdTimedOut;
+    const ssize_t count = recv(socket.Get(), data + got, size - got, 0);
+    if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) return rdClosed;
+    if (count > 0) got += static_cast<std::size_t>(count);
+  }
+  return rdComplete;
+}
+
 // The connection setup, little-endian, protocol 11.0 and no authorisation:
 // a server answers it with success, failure or a demand for more, all fine.
+// The whole reply is read, as Xlib will wait for all of it: its 8 bytes of
+// header, whatever the answer, end with the length of the rest in 4-byte units.
 TDisplayAnswer Greet(const TSocket& socket, long long deadline) {
   static constexpr unsigned char Setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   if (send(socket.Get(), Setup, sizeof Setup, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof Setup)) return daAbsent;
-  if (!WaitFor(socket.Get(), POLLIN, deadline)) return daSilent;
-  unsigned char reply[8];
-  return recv(socket.Get(), reply, sizeof reply, 0) > 0 ? daAnswers : daAbsent;
+  unsigned char header[8];
+  TRead read = ReadAll(socket, header, sizeof header, deadline);
+  if (read == rdComplete) {
+    std::vector<unsigned char> rest(4 * static_cast<std::size_t>(header[6] | header[7] << 8));
+    read = ReadAll(socket, rest.data(), rest.size(), deadline);
+  }
+  return read == rdComplete ? daAnswers : read == rdTimedOut ? daSilent : daAbsent;
 }
 
 TDisplayAnswer ProbeUnix(int number, long long deadline, TFd& kept) {
@@ -144,7 +165,7 @@ TFd GuardX11Display() {
   if (!display || !*display || (driver && std::strcmp(driver, "x11") != 0)) return TFd();
   TFd connection;
   if (ProbeX11Display(display, X11AnswerTimeoutMs, &connection) == daSilent)
-    throw Exception("the X display \"" + std::string(display) + "\" took the connection but did not answer within " +
+    throw Exception("the X display \"" + std::string(display) + "\" did not answer within " +
                     std::to_string(X11AnswerTimeoutMs / 1000) + " s");
   return connection;
 }

@@ -9,12 +9,13 @@
 enum TDisplayAnswer {
   daAnswers,   // the server replied to the connection setup
   daAbsent,    // nothing listens there, or it hung up (Xlib says so itself)
-  daSilent,    // it took the connection but did not reply in time
+  daSilent,    // no connection or no whole reply in time (a lost host, a hung server)
   daUnchecked  // a form of DISPLAY we do not check (a socket path, DECnet)
 };
 
 // Connects as Xlib would for display (":0", "unix:0.1", "host:10") and
-// waits at most timeoutMs in all for the first byte of the server's reply.
+// waits at most timeoutMs in all, the connect included, for the whole of the
+// server's reply, however slowly it comes.
 // When the server answers and kept is given, the connection is handed over
 // open; otherwise it is closed.
 TDisplayAnswer ProbeX11Display(const std::string& display, int timeoutMs, TFd* kept = nullptr);

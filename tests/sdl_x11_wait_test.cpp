@@ -1,0 +1,151 @@
+// The SDL backend's wait on a real X server (an Xvfb of the test's own):
+// events that Xlib has already read off the socket wake the loop, though no
+// poll() on the socket would ever see them.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/forms/application.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/x11/x11_window_of.h"
+
+// Last: Xlib's macros (None, Bool) would break the headers above.
+#include <X11/Xlib.h>
+
+namespace {
+
+// An Xvfb that ends with the test program; its display number, or -1.
+int StartXvfb() {
+  int number[2];
+  if (pipe(number) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    close(number[0]);
+    const std::string fd = std::to_string(number[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(number[1]);
+  char text[16] = {};
+  const ssize_t got = pid > 0 ? read(number[0], text, sizeof text - 1) : -1;
+  close(number[0]);
+  return got > 0 ? std::atoi(text) : -1;
+}
+
+// Sends the window WM_DELETE_WINDOW, as a window manager's close box does.
+void SendClose(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  XSendEvent(display, window, False, NoEventMask, &event);
+}
+
+// Wakes a loop that sleeps past the hang guard with a close of its own, and
+// says whether it had to.
+class TWatchdog {
+ public:
+  explicit TWatchdog(Window window) : thread_([this, window] { Watch(window); }) {}
+  ~TWatchdog() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    woken_.notify_one();
+    thread_.join();
+  }
+  TWatchdog(const TWatchdog&) = delete;
+  TWatchdog& operator=(const TWatchdog&) = delete;
+  bool Barked() const { return barked_; }
+
+ private:
+  void Watch(Window window) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (woken_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; })) return;
+    barked_ = true;
+    Display* own = XOpenDisplay(nullptr);
+    if (!own) return;
+    SendClose(own, window);
+    XCloseDisplay(own);
+  }
+  std::mutex mutex_;
+  std::condition_variable woken_;
+  bool done_ = false;
+  bool barked_ = false;
+  std::thread thread_;
+};
+
+class TX11WaitTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    display_ = StartXvfb();
+    if (display_ < 0) return;
+    setenv("DISPLAY", std::string(":").append(std::to_string(display_)).c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    // No bus: this is about the X socket alone.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    Application.Initialize();
+  }
+  void SetUp() override {
+    if (display_ < 0) GTEST_SKIP() << "no Xvfb to run an X server";
+  }
+  static int display_;
+};
+int TX11WaitTest::display_ = -1;
+
+// A click whose handler makes a round trip (as a present, a property read or
+// a keymap query does) after the window was sent a close: Xlib reads the
+// close into its queue on the way, and SDL, which pumped before the click
+// was handled, does not look again before the loop waits.
+TEST_F(TX11WaitTest, AnEventXlibHasAlreadyReadEndsTheWait) {
+  TWindowParams params;
+  params.Width = 200;
+  params.Height = 100;
+  params.Caption = "Vue";
+  std::unique_ptr<TBackendWindow> window = Application.Backend().OpenWindow(params);
+  const TX11Window x11 = X11WindowOf(static_cast<TSdlWindow*>(window.get())->Native());
+  ASSERT_NE(x11.Connection, nullptr);
+  auto* display = static_cast<Display*>(x11.Connection);
+  TButtonParams button;
+  button.Bounds = {10, 10, 85, 35};
+  button.Caption = "Danses";
+  button.OnPress = [&] {
+    SendClose(display, x11.Id);
+    XSync(display, False);
+  };
+  const std::unique_ptr<TBackendButton> danses = window->AddButton(button);
+  window->Show();
+  for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event click{};
+    click.type = type;
+    click.button.windowID = static_cast<TSdlWindow*>(window.get())->Id();
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = 40;
+    click.button.y = 20;
+    ASSERT_EQ(SDL_PushEvent(&click), 1);
+  }
+  bool barked = false;
+  {
+    const TWatchdog watchdog(x11.Id);
+    Application.Backend().Run(*window);
+    barked = watchdog.Barked();
+  }
+  EXPECT_FALSE(barked) << "the loop slept with the close in Xlib's queue";
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+"""The browser engines the web tests and the page benchmark drive, behind one interface:
+Chromium headless over the DevTools protocol (cdp.py), Firefox ESR over WebDriver BiDi
+(bidi.py) and WebKitGTK's MiniBrowser through WebKitWebDriver (webdriver.py), the last two
+headed on a private Xvfb display, where real keys are pressed with xdotool.
+
+   browser = Start("firefox", url, work)      # None when that engine is not installed
+
+Every browser gives Eval (an expression's value, promises awaited, as JSON gives it), WaitFor,
+Click, Tap, Press ("Space", "Enter", "Escape"), Screenshot (a PIL image of a rectangle of the
+viewport, in device pixels), SetViewport, ResetViewport, ZoomIn, ZoomReset, Hide, Show,
+HasAccessible (a role and name on the engine's accessibility tree) and close."""
+import os
+import select
+import shutil
+import subprocess
+import time
+
+ENGINES = ("chromium", "firefox", "webkit")
+MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+
+
+class TimedOut(AssertionError):
+    pass
+
+
+def WaitFor(what, check, bound=60.0, step=0.02):
+    """Polls check() until it returns something true, which it returns; the bound is a hang guard."""
+    end = time.monotonic() + bound
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise TimedOut(f"timed out waiting for {what}")
+        time.sleep(step)
+
+
+def Executable(engine):
+    """The engine's program (DANSE_CHROMIUM, DANSE_FIREFOX, DANSE_WEBKITDRIVER name another), or None."""
+    named = os.environ.get({"chromium": "DANSE_CHROMIUM", "firefox": "DANSE_FIREFOX",
+                            "webkit": "DANSE_WEBKITDRIVER"}[engine])
+    if named:
+        return named
+    names = {"chromium": ("chromium", "chromium-browser", "google-chrome"), "firefox": ("firefox-esr", "firefox"),
+             "webkit": ("WebKitWebDriver",)}[engine]
+    for name in names:
+        found = shutil.which(name)
+        if found:
+            if engine == "webkit" and not os.path.exists(MINIBROWSER):
+                return None
+            return found
+    return None
+
+
+def Missing(engine):
+    """Why the engine cannot run here, or None."""
+    if not Executable(engine):
+        return {"chromium": "no Chromium on PATH (set DANSE_CHROMIUM)",
+                "firefox": "no Firefox on PATH (set DANSE_FIREFOX; Debian's firefox-esr)",
+                "webkit": "no WebKitWebDriver or MiniBrowser (Debian's webkit2gtk-driver)"}[engine]
+    if engine != "chromium":
+        for tool in ("Xvfb", "xdotool"):
+            if not shutil.which(tool):
+                return f"no {tool} for the headed {engine}"
+    return None
+
+
+def Start(engine, url, work, minimumFontSize=None):
+    """The engine started with a fresh profile under work and url open in it."""
+    os.makedirs(work, exist_ok=True)
+    if engine == "chromium":
+        import cdp
+        return cdp.TChromium(Executable(engine), url, work, minimumFontSize)
+    if engine == "firefox":
+        import bidi
+        return bidi.TFirefox(Executable(engine), url, work, minimumFontSize)
+    import webdriver
+    return webdriver.TWebKit(Executable(engine), url, work, minimumFontSize)
+
+
+def EndProcess(process):
+    """Ends a process this module started, by its pid."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+class TXvfb:
+    """A private X display for one headed browser, ended by its pid on close()."""
+
+    def __init__(self, size="1920x1440x24"):
+        reader, writer = os.pipe()
+        # -displayfd picks a free display and writes its number once it accepts clients.
+        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-screen", "0", size, "-nolisten", "tcp"],
+                                        pass_fds=[writer], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(writer)
+        number = b""
+        end = time.monotonic() + 30
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([reader], [], [], max(0.0, end - time.monotonic()))
+            chunk = os.read(reader, 16) if ready else b""
+            if not chunk:
+                os.close(reader)
+                self.close()
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(reader)
+        self.display = ":" + number.decode().strip()
+
+    def Environment(self):
+        return {**os.environ, "DISPLAY": self.display}
+
+    def close(self):
+        EndProcess(self.process)
+
+
+class TRealKeyboard:
+    """Keys pressed on the X server (xdotool) into the browser's window, given the keyboard first:
+    as a person types, where a driver's synthetic keys do not always reach a button."""
+
+    KEYS = {"Space": "space", "Enter": "Return", "Escape": "Escape", "ZoomIn": "ctrl+plus", "ZoomReset": "ctrl+0"}
+
+    def __init__(self, xvfb, window):
+        self.xvfb = xvfb
+        self.window = window
+
+    def Run(self, *arguments):
+        return subprocess.run(["xdotool", *arguments], env=self.xvfb.Environment(), capture_output=True, text=True,
+                              timeout=60).stdout.strip()
+
+    def Focus(self):
+        self.Run("windowfocus", "--sync", self.window)
+        WaitFor("the browser's window focused", lambda: self.Run("getwindowfocus") == self.window)
+
+    def Press(self, key):
+        self.Focus()
+        self.Run("key", "--clearmodifiers", self.KEYS[key])
+
+
+def FindWindow(xvfb, *search):
+    """The X window of a browser on its own display: the largest visible one that the search finds."""
+    keyboard = TRealKeyboard(xvfb, None)
+
+    def Largest():
+        found = []
+        for window in keyboard.Run("search", "--onlyvisible", *search).split():
+            geometry = keyboard.Run("getwindowgeometry", "--shell", window)
+            size = dict(line.split("=", 1) for line in geometry.splitlines() if "=" in line)
+            found.append((int(size.get("WIDTH", 0)) * int(size.get("HEIGHT", 0)), window))
+        return max(found)[1] if found else None
+
+    return WaitFor("the browser's window", Largest)
+
+
+class TBrowser:
+    """What the engines share; each says what it can emulate."""
+
+    name = ""
+    # Whether SetViewport takes a device pixel ratio and touch, or only a size.
+    emulatesDevices = False
+
+    def WaitFor(self, what, expression, bound=60.0):
+        return WaitFor(what, lambda: self.Eval(expression), bound)
+
+    def ViewportState(self):
+        return self.Eval("[document.documentElement.clientWidth, document.documentElement.clientHeight, "
+                         "devicePixelRatio, document.visibilityState]")

@@ -1,0 +1,57 @@
+"""A copy of the web build's site for a test or the benchmark to change: a recorder script loaded
+before the program, in any engine (none has to offer a way to inject it), served on 127.0.0.1
+by scripts/serve-site.py's server, which can also drop the answer to a request."""
+import importlib.util
+import shutil
+import threading
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+RECORDER_NAME = "danse-check-recorder.js"
+
+
+def LoadServer():
+    # The script's name has a dash, so it is loaded by path rather than imported.
+    found = importlib.util.spec_from_file_location("serve_site", ROOT / "scripts" / "serve-site.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
+    return module
+
+
+class TSite:
+    def __init__(self, source, folder, recorder):
+        self.folder = Path(folder)
+        shutil.rmtree(self.folder, ignore_errors=True)
+        shutil.copytree(source, self.folder)
+        (self.folder / RECORDER_NAME).write_text(recorder)
+        page = self.folder / "index.html"
+        html = page.read_text()
+        head = html.index("<head>") + len("<head>")
+        page.write_text(html[:head] + f'\n<script src="{RECORDER_NAME}"></script>' + html[head:])
+        self.dropped = set()  # paths whose requests get no answer
+        self.lock = threading.Lock()
+        server = LoadServer()
+        site = self
+
+        class Handler(server.SiteHandler):
+            def do_GET(self):
+                path = self.path.split("?")[0]
+                with site.lock:
+                    drop = path in site.dropped
+                if drop:
+                    # The connection closed without a word: the browser's fetch fails as on a network error.
+                    self.close_connection = True
+                    return
+                super().do_GET()
+
+        self.server = server.Serve(str(self.folder), handler=Handler)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+
+    def Drop(self, path, drop=True):
+        """Whether requests for path are dropped; all of them, as a browser tries again on a connection
+        closed without an answer."""
+        with self.lock:
+            (self.dropped.add if drop else self.dropped.discard)(path)
+
+    def close(self):
+        self.server.shutdown()
