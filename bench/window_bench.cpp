@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "dance/choreography.h"
+#include "dance/pause.h"
 #include "platform/basics/random.h"
 #include "platform/forms/application.h"
 #include "platform/forms/button.h"
@@ -67,37 +68,51 @@ void BM_Present700x500(benchmark::State& state) {
 }
 BENCHMARK(BM_Present700x500)->Unit(benchmark::kMicrosecond);
 
-// One frame of a dance beyond its pause, as the main form on a screen of the
-// argument's density does it: the next rectangle, the sample-sized picture
-// stretched into it at the screen's pixels (four times as many at 2x) and
-// put on screen. Beside BM_Pause of the same run it gives the dance's
-// length over its 400 pauses: (pause + frame) / pause.
-void BM_DanceFrame(benchmark::State& state) {
-  if (!HaveDisplay(state)) return;
-  // The application's backend, one for every density.
+// The application's backend, one for every density.
+testsupport::TSdlBackendAt& BackendAt(int pixelsPerInch) {
   static testsupport::TSdlBackendAt* backend = [] {
     auto made = std::make_unique<testsupport::TSdlBackendAt>(96);
     testsupport::TSdlBackendAt* kept = made.get();
     Application.Initialize(std::move(made));
     return kept;
   }();
-  backend->SetPixelsPerInch(static_cast<int>(state.range(0)));
-  {
-    TForm form;
-    TButton button1(form);
-    ReadForm1Layout(form, button1);
-    form.Show();
-    Application.ProcessMessages();
-    const TBitmap picture = testsupport::PatternPicture(300, 400);
-    TChoreography choreography;
-    int frame = 0;
-    for (auto _ : state) {
-      if (frame++ % TChoreography::FrameCount == 0) choreography.Reset();
-      form.Canvas.StretchDraw(choreography.NextFrame(Random), picture);
-    }
-    state.counters["pixels"] = form.Canvas.Surface().Width * form.Canvas.Surface().Height;
-  }
+  backend->SetPixelsPerInch(pixelsPerInch);
+  return *backend;
 }
+
+// Frames of a dance on the main form on a screen of the argument's density:
+// the next rectangle, the sample-sized picture stretched into it at the
+// screen's pixels (four times as many at 2x) and put on screen; with the
+// pause before each when paced, as a dance does it.
+void DanceFrames(benchmark::State& state, bool paced) {
+  if (!HaveDisplay(state)) return;
+  BackendAt(static_cast<int>(state.range(0)));
+  TForm form;
+  TButton button1(form);
+  ReadForm1Layout(form, button1);
+  form.Show();
+  Application.ProcessMessages();
+  const TBitmap picture = testsupport::PatternPicture(300, 400);
+  TChoreography choreography;
+  int frame = 0;
+  for (auto _ : state) {
+    if (frame++ % TChoreography::FrameCount == 0) choreography.Reset();
+    const TRect rect = choreography.NextFrame(Random);
+    if (paced) Pause(PauseCount);
+    form.Canvas.StretchDraw(rect, picture);
+  }
+  state.counters["pixels"] = form.Canvas.Surface().Width * form.Canvas.Surface().Height;
+}
+
+// A frame's own cost, frames one after another: the drawing, and the
+// present for as long as the screen takes it (a compositor that is slower
+// than the frames come holds them back here, as a dance's pauses would not).
+void BM_DanceFrame(benchmark::State& state) { DanceFrames(state, false); }
 BENCHMARK(BM_DanceFrame)->ArgName("ppi")->Arg(96)->Arg(144)->Arg(192)->Unit(benchmark::kMicrosecond);
+
+// A dance's step, its pause and its frame: over BM_Pause of the same run it
+// is a dance's length over its 400 pauses.
+void BM_DanceStep(benchmark::State& state) { DanceFrames(state, true); }
+BENCHMARK(BM_DanceStep)->ArgName("ppi")->Arg(96)->Arg(192)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,7 +11,7 @@ Reports, and fails (status 1) on:
   - a shared room (platform/classic, platform/atspi, platform/posix: what any
     backend may use) that includes a window system's header or a backend, so
     that AT-SPI, say, never includes SDL;
-  - a backend's private room (platform/sdl/x11) included from anywhere but its
+  - a backend's private room (platform/sdl/x11, platform/sdl/wayland) included from anywhere but its
     backend (and the tests, which try it alone);
   - any cycle between folders.
 
@@ -30,7 +30,7 @@ SHARED_ROOMS = ("platform/classic", "platform/atspi", "platform/posix")
 BACKENDS = ("platform/sdl", "platform/win32", "platform/web")
 # Folders inside a backend that count as folders of their own, each with the
 # only folders that may include it (besides itself and the tests).
-PRIVATE_ROOMS = {"platform/sdl/x11": ("platform/sdl",)}
+PRIVATE_ROOMS = {"platform/sdl/x11": ("platform/sdl",), "platform/sdl/wayland": ("platform/sdl",)}
 WINDOW_SYSTEM_HEADER = re.compile(r"^(SDL|X11/|wayland-|windows\.h$)", re.IGNORECASE)
 # The only lower-layer file that may include windows.h; the Windows files include it.
 WINDOWS_FILES = re.compile(r"^platform/files/windows_api\.h$")

@@ -5,7 +5,7 @@ set -euo pipefail
 
 run_packages=(
   cmake ninja-build g++ pkg-config python3 python3-pil
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core libx11-dev
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core libx11-dev libwayland-dev
   libgtest-dev libbenchmark-dev libstb-dev libpixman-1-dev
   libatk1.0-dev libatk-bridge2.0-dev libatspi2.0-dev libdbus-1-dev
 )

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The web build's speed, measured in the page in a browser engine.
 
-   page_bench.py [BUILD-DIR] [--engine chromium|firefox|webkit] [--dances N]   (BUILD-DIR: build/web)
+   page_bench.py [BUILD-DIR] [--engine chromium|firefox|webkit] [--dances N] [--ratio R]
+                 (BUILD-DIR: build/web; R: the screen's devicePixelRatio, 2 for a screen at 2x,
+                 on a 1440 x 900 viewport, in the engines that emulate a device)
 
 Prints, for the built site: its transfer size gzipped (the wasm, and the whole site with the
 font), the time from the page's start to the button ready, and for each dance its wall time
@@ -101,6 +103,7 @@ def main():
     parser.add_argument("build", nargs="?", default=str(site_copy.ROOT / "build" / "web"))
     parser.add_argument("--engine", choices=engines.ENGINES, default="chromium")
     parser.add_argument("--dances", type=int, default=3)
+    parser.add_argument("--ratio", type=float, default=1)
     args = parser.parse_args()
     build = Path(args.build)
     missing = engines.Missing(args.engine)
@@ -117,6 +120,15 @@ def main():
     try:
         ready = browser.WaitFor("the button ready", "window.__danse && window.__danse.ready")
         print(f"{args.engine}: page start to button ready: {ready:.0f} ms")
+        if args.ratio != 1:
+            if not browser.emulatesDevices:
+                print(f"{args.engine} emulates no screen of another ratio")
+                return 1
+            # Four times the pixels a frame at 2x: the canvas is at the screen's pixels.
+            browser.SetViewport(1440, 900, args.ratio, False)
+            browser.WaitFor("the window at the screen's density", f"DansePage.ratio == {args.ratio}")
+            width = browser.Eval("document.querySelector('canvas').width")
+            print(f"devicePixelRatio {args.ratio}: the canvas {width} pixels wide")
         browser.Eval(LOAD_TIMER)
         displayFrame = browser.Eval(DISPLAY_FRAME)
         print(f"one display frame: {displayFrame:.2f} ms")

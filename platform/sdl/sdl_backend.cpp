@@ -90,7 +90,8 @@ TSdlStartup::TSdlStartup() {
   PrepareA11y(ProgramName());
   // Without this SDL moves an X window onto an OpenGL path at the first
   // surface request: a new X window, a remap, and far slower presents.
-  // (Read at that request; Wayland has no window surface but that one.)
+  // (Read at that request; on Wayland the window's pixels go through the
+  // compositor's shared memory instead, sdl_screen.h.)
   if (driver != "wayland") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (IsX11()) {
     EndOnLostX11Display();

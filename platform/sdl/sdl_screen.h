@@ -3,19 +3,24 @@
 // window's pixels (X11, the offscreen driver) it is that surface, with a
 // shadow in our pixel format if the screen's differs; on Wayland, whose
 // window surface SDL keeps at the window's size in units (half its pixels at
-// a scale of 2), it is our own buffer put on screen through a texture of the
-// window's pixel size, so that a denser output shows every pixel we draw.
+// a scale of 2), they are our own, shown through the compositor's shared
+// memory (wayland/), so that a denser output shows every pixel we draw.
 #pragma once
 
 #include <SDL.h>
+
+#include <memory>
 
 #include "platform/basics/rect.h"
 #include "platform/graphics/surface.h"
 #include "platform/sdl/sdl_handles.h"
 
+class TWaylandShmScreen;
+
 class TSdlScreen {
  public:
   explicit TSdlScreen(SDL_Window* window);
+  ~TSdlScreen();
   TSdlScreen(const TSdlScreen&) = delete;
   TSdlScreen& operator=(const TSdlScreen&) = delete;
 
@@ -30,12 +35,9 @@ class TSdlScreen {
 
  private:
   void FitWindowSurface();
-  void FitTexture(int width, int height);
 
   SDL_Window* window_;
-  bool textured_;
+  std::unique_ptr<TWaylandShmScreen> shared_;  // on Wayland
   SDL_Surface* screen_ = nullptr;  // SDL's window surface, owned by SDL
-  TSdlSurfaceHandle shadow_;       // ours: the pixels when textured, else when the screen is not 0x00RRGGBB
-  TSdlRendererHandle renderer_;
-  TSdlTextureHandle texture_;
+  TSdlSurfaceHandle shadow_;       // ours when the screen is not 0x00RRGGBB
 };
