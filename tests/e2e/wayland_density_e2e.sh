@@ -7,7 +7,8 @@
 # the layout at twice its pixels. What the compositor shows is read through
 # its screen cast (PipeWire): the client area and the button at 2x, a dance
 # whose frames are the picture sampled at the screen's own pixels, only the
-# picture's colours, and its trail. Keys are typed through mutter's
+# picture's colours, and its trail; and the output back at scale 1 while it
+# runs, the window following. Keys are typed through mutter's
 # remote-desktop service. The bounds only keep a hung run from hanging the suite.
 #   wayland_density_e2e.sh DANSE PICTURE OUT-DIR
 set -euo pipefail
@@ -96,6 +97,12 @@ wait_for 300 danced || fail "the dance did not end: $(($(commits) - before)) com
 screen shot "$out/danced.png" || fail "no screenshot"
 check colours "$out/danced.png" "$picture" "$cx" "$cy" "$ppi" "$width" "$height" || fail "colours not the picture's"
 check trail "$out/danced.png" "$cx" "$cy" "$ppi" || fail "the trail is gone"
+
+step "the output back at scale 1: the window follows, its button at the layout's own size"
+screen scale 1 || fail "the monitor did not take scale 1"
+back() { screen shot "$out/back.png" && check client "$out/back.png" 96 >"$out/client-back.txt"; }
+wait_for 60 back || fail "no button at 1x on the screen once the output is at scale 1"
+grep -q -- "-> wl_surface@$surface\.set_buffer_scale(1)" "$out/wayland.log" || fail "its buffers are not at scale 1"
 
 step "alt+F4: ended"
 key 0xffe9 0xffc1
