@@ -8,6 +8,7 @@ run_packages=(
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core libx11-dev libwayland-dev
   libgtest-dev libbenchmark-dev libstb-dev libpixman-1-dev
   libatk1.0-dev libatk-bridge2.0-dev libatspi2.0-dev libdbus-1-dev
+  libwayland-dev libxkbcommon-dev  # natively on Wayland: its connection, and key names for readers
 )
 # What scripts/package.sh needs besides the build: the Debian package's tools and checkers,
 # and for the Windows files the cross compiler (whose toolchain file also looks for wine),
@@ -32,6 +33,9 @@ test_packages=(
   # its Breeze decoration), mutter's headless Wayland, what a Wayland client draws
   # through (Mesa's EGL) and what types into it (gdbus, python3-gi).
   xfwm4 mutter kwin-x11 breeze libegl-mesa0 libgl1-mesa-dri libglib2.0-bin python3-gi
+  # GNOME Shell (on X11, and headless on Wayland) and KWin's Wayland compositor, with
+  # their Xwayland; the title bar a native window has on GNOME, as the package depends on it.
+  gnome-shell kwin-wayland xwayland libdecor-0-plugin-1-cairo
   dbus-daemon dbus-x11 at-spi2-core python3-pyatspi
   g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine unzip
   optipng chromium python3-websocket  # scripts/screenshots.sh and its tests

@@ -63,9 +63,18 @@ done
 depends=$(field Depends)
 # One package name a line, versions left out.
 names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-for package in libc6 libstdc++6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 fonts-dejavu-core; do
+for package in libc6 libstdc++6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 fonts-dejavu-core \
+  "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1"; do
   grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $depends"
 done
+# This machine has what the package needs, so that the extracted program runs below as installed.
+while read -r group; do
+  installed=no
+  for package in ${group//|/ }; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" && installed=yes
+  done
+  [ $installed = yes ] || fail "none of $group is installed (scripts/install-deps.sh test installs them)"
+done <<<"$(sed 's/ *| */|/g' <<<"$names")"
 [ -z "$(field Homepage)" ] || fail "a Homepage field"
 
 step "lintian (errors fail)"
@@ -123,4 +132,30 @@ wait_for 60 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fa
 wait_for 120 screen_pixel_is stretched $((cx + 600)) $((cy + 300)) ! FFFFFF || fail "no stretched frame reached x=600; $(error_box)"
 ! error_box >/dev/null || fail "$(error_box)"
 kill -0 "$danse_pid" || fail "the program ended"
-echo "PASS: $(basename "$deb"), screenshot $out/stretched.png"
+kill "$danse_pid"
+wait "$danse_pid" 2>/dev/null || true
+danse_pid=
+
+step "the extracted program natively on GNOME Shell's Wayland: a title bar with a close button"
+XvfbStop
+source "$source_dir/tests/e2e/input.sh"
+source "$source_dir/tests/e2e/session.sh"
+cleanup() { [ -z "$danse_pid" ] || kill "$danse_pid" 2>/dev/null || true; session_stop; }
+session_start_gnome_wayland "$out/gnome" 1280x1024 || fail "GNOME Shell did not start"
+(cd "$folder" && SDL_VIDEODRIVER=wayland exec "$root/usr/bin/danse") >"$out/danse-wayland.log" 2>&1 &
+danse_pid=$!
+# libdecor's title bar is part of the window GNOME Shell lists: 24 pixels above the client area.
+titled() { "$source_dir/tests/e2e/gnome_shell.py" windows | grep -qx 'Vue|680x465|focus|wayland'; }
+wait_for 60 titled || fail "no Vue with a title bar: $("$source_dir/tests/e2e/gnome_shell.py" windows); $(head -3 "$out/danse-wayland.log")"
+located() { shot wayland && "$source_dir/tests/e2e/find_form.py" "$out/wayland.png" >"$out/form" 2>/dev/null; }
+wait_for 60 located || fail "the window is not on the screen"
+read -r cx cy <"$out/form"
+# The close button: the title bar's last, 17 pixels in from its right end.
+click $((cx + 663)) $((cy - 12))
+status=0
+timeout 60 tail --pid="$danse_pid" -f /dev/null || fail "its close button did not end it"
+wait "$danse_pid" || status=$?
+danse_pid=
+[ $status = 0 ] || fail "ended with status $status: $(head -3 "$out/danse-wayland.log")"
+[ ! -s "$out/danse-wayland.log" ] || fail "it printed: $(head -3 "$out/danse-wayland.log")"
+echo "PASS: $(basename "$deb"), screenshots $out/stretched.png and $out/wayland.png"

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atk/atk.h>
+#include <fontconfig/fontconfig.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/forms/application.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_font_cache.h"
 #include "platform/sdl/sdl_window.h"
 #include "tests/support/sdl_forms.h"
@@ -190,6 +192,32 @@ TEST_F(TSdlFormsTest, TheFontCacheKeepsOneFacePerNameHeightStyleAndCharset) {
   EXPECT_NE(&fonts.For(bold), &fonts.For(italic));
   const std::string caption = "Danses";
   EXPECT_GT(fonts.For(bold).TextWidth(caption), plain.TextWidth(caption)) << "bold is drawn bold";
+}
+
+// Other libraries of the process may still hold fontconfig when SDL ends
+// (libdecor's title-bar plugin does, through pango): it stays usable for them.
+TEST(TSdlStartupTest, FontconfigOutlivesTheBackendForItsOtherUsers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a process with no SDL yet
+  EXPECT_EXIT(
+      {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        FcConfig* other = nullptr;
+        {
+          const TSdlStartup startup;
+          other = FcConfigReference(nullptr);  // as pango's font map keeps it
+        }
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans"));
+        FcConfigSubstitute(other, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(other, pattern, &result);
+        const bool found = match != nullptr;
+        if (match) FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+        FcConfigDestroy(other);
+        std::exit(found ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -160,7 +160,9 @@ TEST(SdlDensity, TheErrorBoxIsLaidOutAtItsOwnersDensity) {
   TSdlFontCache fonts;
   TA11yActionQueue actions;
   auto* ownerWindow = static_cast<TSdlWindow*>(owner.Form().Handle());
-  TSdlMessageBox box(windows, fonts, actions, ownerWindow, "danse", "Image bitmap incorrecte.", ownerWindow->Density());
+  TWaylandConnection noWayland;
+  TSdlMessageBox box(windows, fonts, actions, noWayland, ownerWindow, "danse", "Image bitmap incorrecte.",
+                     ownerWindow->Density());
   const TSurface surface = box.Window().ClientSurface();
   EXPECT_EQ(surface.Row(24 + 32)[24 + 32], 0xFFFFFFu) << "the cross at the icon's centre";
   EXPECT_EQ(surface.Row(24 + 32)[24 + 8], 0xE02020u) << "the disc";

@@ -164,10 +164,12 @@ TEST_F(TSdlFormsTest, TheBoxShowsIconWrappedTextAndAFocusedOkButton) {
   TSdlWindowList windows;
   TSdlFontCache fonts;
   TA11yActionQueue actions;
+  TWaylandConnection noWayland;
   const std::string text =
       "Une phrase assez longue pour ne pas tenir sur une seule ligne de la boîte, qui doit donc la couper aux "
       "espaces.";
-  TSdlMessageBox box(windows, fonts, actions, static_cast<TSdlWindow*>(owner.Handle()), "danse", text, TDensity{});
+  TSdlMessageBox box(windows, fonts, actions, noWayland, static_cast<TSdlWindow*>(owner.Handle()), "danse", text,
+                     TDensity{});
   EXPECT_STREQ(SDL_GetWindowTitle(box.Window().Native()), "danse");
   EXPECT_EQ(ReaderText(box.Window()), text) << "what a reader speaks: the whole text";
 

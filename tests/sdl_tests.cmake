@@ -10,6 +10,13 @@ foreach(name sdl_backend_test sdl_button_test sdl_message_box_test sdl_form_test
   danse_add_test(${name} SOURCES ${name}.cpp LIBS danse_app danse_test_support)
   target_compile_definitions(${name} PRIVATE DANSE_SAMPLE_PICTURE="${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp")
 endforeach()
+find_package(PkgConfig REQUIRED)
+# Its own fontconfig user, beside the backend's.
+pkg_check_modules(DANSE_TEST_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+target_link_libraries(sdl_backend_test PRIVATE PkgConfig::DANSE_TEST_FONTCONFIG)
+# SDL's keys for readers, and the keyboard layout a Wayland compositor sends.
+pkg_check_modules(DANSE_TEST_XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
+danse_add_test(a11y_key_of_test SOURCES a11y_key_of_test.cpp LIBS danse_sdl PkgConfig::DANSE_TEST_XKBCOMMON)
 
 # What follows runs the build's own programs and services.
 if(CMAKE_CROSSCOMPILING)
@@ -34,20 +41,29 @@ add_executable(held-key e2e/held_key.cpp)
 target_link_libraries(held-key PRIVATE PkgConfig::DANSE_X11)
 # The SDL backend's wait on a real X server, an Xvfb of the test's own.
 danse_add_test(sdl_x11_wait_test SOURCES sdl_x11_wait_test.cpp LIBS danse_app PkgConfig::DANSE_X11)
-# One row a desktop: none and the window managers of the big desktops on Xvfb;
-# each has its own display and waits for what it reads, so rows may run side by side.
-foreach(desktop nowm openbox xfwm4 mutter kwin_x11)
+# One row a desktop: none, the window managers of the big desktops and GNOME
+# Shell on Xvfb, and the program through the Xwayland of GNOME Shell's and
+# KWin's Wayland compositors; each has its own display and waits for what it
+# reads, so rows may run side by side.
+foreach(desktop nowm openbox xfwm4 mutter kwin_x11 gnome_x11 gnome_xwayland kwin_xwayland)
   add_test(NAME e2e_${desktop}
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/danse_e2e.sh $<TARGET_FILE:danse> $<TARGET_FILE:close-window>
             $<TARGET_FILE:wm-message> $<TARGET_FILE:held-key> ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp
             ${CMAKE_CURRENT_BINARY_DIR}/e2e-${desktop} ${desktop})
   set_tests_properties(e2e_${desktop} PROPERTIES TIMEOUT 900)
 endforeach()
-# And mutter's headless Wayland, with the program on Wayland itself.
-add_test(NAME e2e_wayland
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland_e2e.sh $<TARGET_FILE:danse>
-          ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-wayland)
-set_tests_properties(e2e_wayland PROPERTIES TIMEOUT 900)
+# And the program on Wayland itself: mutter's headless compositor (e2e_wayland),
+# GNOME Shell's and KWin's.
+foreach(compositor mutter gnome kwin)
+  set(name e2e_${compositor}_wayland)
+  if(compositor STREQUAL "mutter")
+    set(name e2e_wayland)
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland_e2e.sh $<TARGET_FILE:danse>
+            ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/${name} ${compositor})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+endforeach()
 
 # On a denser screen: a row of the X11 table for each setting a desktop gives
 # (Xft.dpi 192 and 144, GDK_SCALE=2, and under a window manager at 192), and
@@ -92,7 +108,10 @@ add_test(NAME a11y_startup
 set_tests_properties(a11y_startup PROPERTIES TIMEOUT 300)
 add_test(NAME a11y_late
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/a11y_late_e2e.sh $<TARGET_FILE:danse> ${CMAKE_CURRENT_BINARY_DIR}/a11y-late)
-set_tests_properties(a11y_late PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+add_test(NAME a11y_late_wayland
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/a11y_late_e2e.sh $<TARGET_FILE:danse> ${CMAKE_CURRENT_BINARY_DIR}/a11y-late-wayland
+          wayland)
+set_tests_properties(a11y_late a11y_late_wayland PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
 # ulimit -n 5 to 20: it runs, with readers or saying it has none, or names the cause and ends.
 add_test(NAME fd_limit
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fd_limit_e2e.sh $<TARGET_FILE:danse>

@@ -150,7 +150,8 @@ def main():
             wall = puts[-1] - start
             ownFrames = sum(1 for a, b in zip(frames, frames[1:]) if b > a)
             print(f"dance {dance + 1}: {wall / 1000:.2f} s; one pause {pause:.2f} ms (median of"
-                  f" {min(pauses):.2f}..{max(pauses):.2f}, each the mean of 10); {wall / FRAMES - pause:.2f} ms more a frame;"
+                  f" {min(pauses):.2f}..{max(pauses):.2f}, each the mean of 10);"
+                  f" {wall / FRAMES - pause:.2f} ms more a frame;"
                   f" ratio {wall / (FRAMES * pause):.3f}; drawings in a frame of their own {ownFrames}/{FRAMES}")
             print(f"  {Distribution(puts, displayFrame)}")
     finally:

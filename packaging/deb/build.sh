@@ -61,13 +61,15 @@ mkdir -p "$root/DEBIAN"
 printf 'Source: danse\n\nPackage: danse\nArchitecture: any\n' >"$work/debian/control"
 shlibs=$(cd "$work" && dpkg-shlibdeps -O -edebian/danse/usr/bin/danse | sed -n 's/^shlibs:Depends=//p')
 [ -n "$shlibs" ] || { echo "$0: dpkg-shlibdeps found no libraries" >&2; exit 1; }
-# The button's caption needs a sans-serif face that fontconfig can find.
-depends="$shlibs, fonts-dejavu-core"
+# The button's caption needs a sans-serif face that fontconfig can find; a
+# window natively on Wayland needs a libdecor plugin for its title bar (SDL
+# loads libdecor, which only recommends one) where the compositor draws none (GNOME).
+depends="$shlibs, fonts-dejavu-core, libdecor-0-plugin-1-cairo | libdecor-0-plugin-1"
 
 (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$root/DEBIAN/md5sums"
 installed_size=$(du -sk --exclude=DEBIAN "$root" | cut -f1)
 sed -e "/^#/d" -e "s|@VERSION@|$version|" -e "s|@ARCH@|$arch|" -e "s|@MAINTAINER@|$maintainer|" \
-    -e "s|@INSTALLED_SIZE@|$installed_size|" -e "s|@DEPENDS@|$depends|" \
+    -e "s|@INSTALLED_SIZE@|$installed_size|" -e "s#@DEPENDS@#$depends#" \
     "$here/control.in" >"$root/DEBIAN/control"
 chmod 0644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
 find "$root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +

@@ -2,15 +2,19 @@
 // and the loop that runs it the backend's.
 #include "platform/sdl/message_box.h"
 
+#include <cstdio>
+
 #include "platform/classic/classic_colors.h"
 #include "platform/classic/error_icon.h"
 #include "platform/forms/layout_scaling.h"
 #include "platform/sdl/sdl_font_cache.h"
+#include "platform/sdl/wayland/wayland_window_of.h"
 #include "platform/sdl/x11/x11_dialog.h"
+#include "platform/sdl/x11/x11_window_of.h"
 
 TSdlMessageBox::TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TA11yActionQueue& actions,
-                               TSdlWindow* owner, const std::string& title, const std::string& text,
-                               const TDensity& density)
+                               TWaylandConnection& wayland, TSdlWindow* owner, const std::string& title,
+                               const std::string& text, const TDensity& density)
     : font_(fonts.For(ScaledFont(TFont{}, density))),
       layout_(LayOutMessageBox(text, [&](const std::string& line) { return font_.TextWidth(line); },
                                font_.LineHeight(), density)) {
@@ -46,12 +50,20 @@ TSdlMessageBox::TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TA
   ok_ = window_->AddButton(ok);
   ok_->SetFocus();
 
-  if (owner) SDL_SetWindowModalFor(window_->Native(), owner->Native());
   window_->Show();
+  if (owner) ParentTo(*owner, wayland);
   if (!ActivateX11Window(window_->Native(), owner ? owner->Native() : nullptr)) {
     SDL_RaiseWindow(window_->Native());
     SDL_SetWindowInputFocus(window_->Native());
   }
+}
+
+void TSdlMessageBox::ParentTo(TSdlWindow& owner, TWaylandConnection& wayland) {
+  // Only once shown has the box a Wayland toplevel to give a parent to; on
+  // X11 the hint was set before the map as well, for the manager's first look.
+  if (SDL_SetWindowModalFor(window_->Native(), owner.Native()) != 0 && (IsX11() || IsWayland()))
+    std::fprintf(stderr, "the error box is not attached to its window: %s\n", SDL_GetError());
+  modal_ = wayland.MarkModal(window_->Native());
 }
 
 void TSdlMessageBox::HandleInput(const SDL_Event& event) {

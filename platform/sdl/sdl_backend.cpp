@@ -1,8 +1,6 @@
 // The SDL backend's set-up, its event loops (normal and modal) and routing.
 #include "platform/sdl/sdl_backend.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <filesystem>
 
 #include "platform/atspi/a11y_bridge.h"
@@ -93,10 +91,8 @@ TSdlStartup::TSdlStartup() {
   // (Read at that request; on Wayland the window's pixels go through the
   // compositor's shared memory instead, sdl_screen.h.)
   if (driver != "wayland") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (IsX11()) {
-    EndOnLostX11Display();
-    StartA11yBridge();
-  }
+  if (IsX11()) EndOnLostX11Display();
+  StartA11yBridge();
   if (TTF_Init() != 0) {
     SDL_Quit();
     throw Exception(std::string("TTF_Init: ") + TTF_GetError());
@@ -104,14 +100,10 @@ TSdlStartup::TSdlStartup() {
 }
 
 TSdlStartup::~TSdlStartup() {
-  // On Wayland SDL's window frame is libdecor's, whose plugin draws the
-  // title with Pango: its fonts keep fontconfig's caches for the process,
-  // and FcFini would then abort on them.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool decoratedByLibdecor = driver && std::string(driver) == "wayland";
   TTF_Quit();
   SDL_Quit();
-  if (!decoratedByLibdecor) FcFini();
+  // fontconfig is left up: it is the process's, not ours, and other libraries
+  // in it (libdecor's title-bar plugin, through pango) may still hold it.
 }
 
 TSdlBackend::~TSdlBackend() = default;
@@ -198,7 +190,7 @@ void TSdlBackend::ShowErrorBox(TBackendWindow* owner, const std::string& title, 
   // At its owner's density, or the screen's.
   const TDensity density = ownerWindow ? ownerWindow->Density()
                                        : TDensity(PixelsPerInch(), TDensity::LayoutPixelsPerInch);
-  TSdlMessageBox box(windows_, fonts_, sources_.Actions(), ownerWindow, title, text, density);
+  TSdlMessageBox box(windows_, fonts_, sources_.Actions(), sources_.Wayland(), ownerWindow, title, text, density);
   const auto dispatch = [this, &box](const SDL_Event& event) { DispatchModal(event, box); };
   // The box's own actions; other windows' are swallowed, as their clicks are.
   const auto press = [&box](TA11yButton& action) {

@@ -16,10 +16,9 @@ class TSdlWindow;
 class TSdlMessageBox;
 
 // The backend's start, undone as it goes: the guards against a bus or a
-// display that never answers, SDL's hints, SDL, SDL_ttf and fontconfig for as
-// long as the backend lives, a display we cannot use refused, and ATK's hooks,
-// the end on a lost X display and, on X11, the accessibility bridge (for the
-// process's life).
+// display that never answers, SDL's hints, SDL and SDL_ttf for as long as the
+// backend lives, a display we cannot use refused, and ATK's hooks, the end on
+// a lost X display and the accessibility bridge (for the process's life).
 class TSdlStartup {
  public:
   TSdlStartup();

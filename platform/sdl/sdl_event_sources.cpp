@@ -1,25 +1,38 @@
 // The one wait: SDL's queue first, then queued actions, then one poll() on
-// the X socket and GLib's descriptors together.
+// the window system's socket (X11's or Wayland's) and GLib's descriptors together.
 #include "platform/sdl/sdl_event_sources.h"
 
 #include "platform/atspi/a11y_bridge.h"
 #include "platform/atspi/a11y_keys.h"
+#include "platform/sdl/a11y_key_of.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/sdl_window_list.h"
-#include "platform/sdl/x11/keysym.h"
-#include "platform/sdl/x11/x11_window_of.h"
+#include "platform/sdl/x11/x11_key_layout.h"
 
-TSdlEventSources::TSdlEventSources(const TSdlWindowList& windows) : windows_(windows) {
-  // Only the X11 driver runs the bridge (see TSdlStartup).
-  if (IsX11()) a11yBusWatch_ = WatchForA11yBus();
+namespace {
+
+// With no socket to wait on (the offscreen and dummy drivers), how often to
+// look at SDL's queue again: as often as SDL's own wait looks.
+constexpr int NoSocketSliceMs = 1;
+
+}  // namespace
+
+TSdlEventSources::TSdlEventSources(const TSdlWindowList& windows)
+    : windows_(windows), a11yBusWatch_(WatchForA11yBus()) {}
+
+TSdlEventSources::~TSdlEventSources() = default;
+
+void TSdlEventSources::KnowConnection() {
+  if (connectionKnown_ || windows_.Windows().empty()) return;
+  SDL_Window* first = windows_.Windows().front()->Native();
+  x11_ = TX11Connection(first);
+  wayland_ = TWaylandConnection(first);
+  connectionKnown_ = true;
 }
 
-const TX11Connection& TSdlEventSources::X11() {
-  if (!x11Known_ && !windows_.Windows().empty()) {
-    x11_ = TX11Connection(windows_.Windows().front()->Native());
-    x11Known_ = true;
-  }
-  return x11_;
+TWaylandConnection& TSdlEventSources::Wayland() {
+  KnowConnection();
+  return wayland_;
 }
 
 void TSdlEventSources::ServeA11yBus() {
@@ -29,17 +42,27 @@ void TSdlEventSources::ServeA11yBus() {
   if (a11yBusWatch_ && a11yBusWatch_->TakeNews()) StartA11yBridge();
 }
 
+void TSdlEventSources::WaitForMore() {
+  KnowConnection();
+  if (x11_.Exists()) {
+    // Events Xlib has already read would never wake a poll() on its socket.
+    if (!x11_.HasQueuedEvents()) glib_.Wait(x11_.Fd());
+  } else if (wayland_.Exists()) {
+    wayland_.PrepareWait();
+    glib_.Wait(wayland_.Fd());
+  } else {
+    glib_.Wait(-1, NoSocketSliceMs);
+  }
+}
+
 TSdlEventSources::TNext TSdlEventSources::WaitNext(SDL_Event& event, TA11yButton*& action) {
   for (;;) {
     if (SDL_PollEvent(&event)) return nxEvent;
     action = actions_.Take();
     if (action) return nxAction;
-    const TX11Connection& x11 = X11();
-    if (!x11.Exists()) return SDL_WaitEvent(&event) ? nxEvent : nxNone;
-    LookAtHeldKey();
-    // Events Xlib has already read (with a round trip, or SDL's last pump)
-    // would never wake a poll() on its socket.
-    if (!x11.HasQueuedEvents()) glib_.Wait(x11.Fd());
+    KnowConnection();
+    if (x11_.Exists()) LookAtHeldKey();
+    WaitForMore();
     ServeA11yBus();
   }
 }
@@ -54,7 +77,13 @@ TSdlEventSources::TNext TSdlEventSources::PollNext(SDL_Event& event, TA11yButton
 
 bool TSdlEventSources::KeyTakenByReaders(const SDL_KeyboardEvent& key) {
   if (A11yBridgeLost()) StopA11yBridge();
-  return HasA11yKeyListeners() && TellA11yKeyListeners(A11yKeyOf(key, X11().XDisplay()));
+  if (!HasA11yKeyListeners()) return false;
+  KnowConnection();
+  if (x11_.Exists()) {
+    const TX11KeyLayout layout(x11_.XDisplay());
+    return TellA11yKeyListeners(A11yKeyOf(key, &layout));
+  }
+  return TellA11yKeyListeners(A11yKeyOf(key, wayland_.KeyLayout()));
 }
 
 bool TSdlEventSources::PressedAgainWhileHeld(const SDL_KeyboardEvent& key) {
@@ -62,11 +91,16 @@ bool TSdlEventSources::PressedAgainWhileHeld(const SDL_KeyboardEvent& key) {
     LookAtHeldKey();
     return false;
   }
-  if (key.repeat == 0 && key.keysym.sym == heldKey_ && X11KeyDown(heldKey_, X11().XDisplay())) return true;
+  if (key.repeat == 0 && key.keysym.sym == heldKey_ && X11KeyDown(heldKey_)) return true;
   heldKey_ = key.keysym.sym;
   return false;
 }
 
+bool TSdlEventSources::X11KeyDown(SDL_Keycode key) {
+  KnowConnection();
+  return x11_.Exists() && TX11KeyLayout(x11_.XDisplay()).KeyDown(BaseKeysym(key));
+}
+
 void TSdlEventSources::LookAtHeldKey() {
-  if (heldKey_ != SDLK_UNKNOWN && !X11KeyDown(heldKey_, X11().XDisplay())) heldKey_ = SDLK_UNKNOWN;
+  if (heldKey_ != SDLK_UNKNOWN && !X11KeyDown(heldKey_)) heldKey_ = SDLK_UNKNOWN;
 }

@@ -1,5 +1,5 @@
 // TSdlEventSources: everything the SDL backend's loops wait on, with one
-// owner — SDL's queue, the X connection under it (kept), GLib's main context
+// owner — SDL's queue, the X or Wayland connection under it (kept), GLib's main context
 // (the accessibility bridge's D-Bus traffic), the actions asked for over
 // that bus, the watch for an accessibility bus that comes or goes, and the
 // readers' key listeners. The normal loop, ProcessEvents and the error box's
@@ -13,6 +13,7 @@
 #include "platform/atspi/a11y_action_queue.h"
 #include "platform/atspi/a11y_bus_watch.h"
 #include "platform/atspi/glib_wait.h"
+#include "platform/sdl/wayland/wayland_connection.h"
 #include "platform/sdl/x11/x11_connection.h"
 
 class TSdlWindowList;
@@ -21,15 +22,17 @@ class TSdlEventSources {
  public:
   enum TNext { nxEvent, nxAction, nxNone };
 
-  // The X connection is taken from the first of windows once there is one.
+  // The window system's connection is taken from the first of windows once
+  // there is one.
   explicit TSdlEventSources(const TSdlWindowList& windows);
+  ~TSdlEventSources();
   TSdlEventSources(const TSdlEventSources&) = delete;
   TSdlEventSources& operator=(const TSdlEventSources&) = delete;
 
   // Where the accessible buttons queue their actions.
   TA11yActionQueue& Actions() { return actions_; }
   // Blocks until there is an SDL event or a queued action, serving the
-  // accessibility bus meanwhile; nxNone only when SDL's wait fails.
+  // accessibility bus meanwhile.
   TNext WaitNext(SDL_Event& event, TA11yButton*& action);
   // The same without blocking: nxNone when nothing waits.
   TNext PollNext(SDL_Event& event, TA11yButton*& action);
@@ -39,18 +42,25 @@ class TSdlEventSources {
   // since: a repeat of that press, which SDL calls a new one once a window
   // that had the focus has gone (the box closed by it, say). One press, one action.
   bool PressedAgainWhileHeld(const SDL_KeyboardEvent& key);
+  // The Wayland connection under the windows (none off Wayland).
+  TWaylandConnection& Wayland();
 
  private:
-  const TX11Connection& X11();
+  void KnowConnection();
+  // Blocks until the window system's socket or GLib has news.
+  void WaitForMore();
   // Stops the bridge if its bus has gone, and starts it if an accessibility
   // bus came since the last look.
   void ServeA11yBus();
+  // Whether X has key down now, whoever has the focus; false off X11.
+  bool X11KeyDown(SDL_Keycode key);
   // Forgets the held key once X has it up (its release may reach no window).
   void LookAtHeldKey();
 
   const TSdlWindowList& windows_;
   TX11Connection x11_;
-  bool x11Known_ = false;  // a window was asked: x11_ is what there is
+  TWaylandConnection wayland_;
+  bool connectionKnown_ = false;  // a window was asked: x11_ and wayland_ are what there is
   TGlibWait glib_;
   TA11yActionQueue actions_;
   std::unique_ptr<TA11yBusWatch> a11yBusWatch_;

@@ -9,6 +9,8 @@
 #include "platform/sdl/sdl_density.h"
 #include "platform/sdl/sdl_font_cache.h"
 #include "platform/sdl/sdl_window_list.h"
+#include "platform/sdl/wayland/wayland_alive.h"
+#include "platform/sdl/wayland/wayland_window_of.h"
 #include "platform/sdl/x11/frame_placement.h"
 
 namespace {
@@ -150,6 +152,9 @@ void TSdlWindow::Present(const TRect& rect) {
   const TRect area = IntersectRect(rect, SurfaceRect(ClientSurface()));
   if (area.IsEmpty()) return;
   screen_->Present(area);
+  // A dance presents and handles no events: the compositor's pings are
+  // answered here (the input waits for the loop).
+  AnswerWaylandPings(window_.get());
 }
 
 void TSdlWindow::Repaint() {
@@ -210,14 +215,24 @@ void TSdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
       return;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       accessible_->SetActive(true);
+      ShowDecorations();
       return;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       accessible_->SetActive(false);
       CancelInput();
+      ShowDecorations();
       return;
     default:
       return;
   }
+}
+
+void TSdlWindow::ShowDecorations() {
+  // libdecor draws a Wayland window's title bar and shadow anew as the focus
+  // comes and goes, in subsurfaces that show (and take their input region)
+  // only when the window's own surface commits: an idle window commits its
+  // pixels as they are.
+  if (IsWayland()) Present(SurfaceRect(ClientSurface()));
 }
 
 void TSdlWindow::CancelInput() {

@@ -82,6 +82,7 @@ class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
   // After a resize: a window on an output of another scale (Wayland) tells
   // the forms layer its new density.
   void FollowScale();
+  void ShowDecorations();
 
   TSdlWindowList& windows_;
   TSdlFontCache& fonts_;

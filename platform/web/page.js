@@ -12,6 +12,7 @@ var DansePage = {
   client: null,
   canvas: null,
   context: null,
+  titleIcon: null,
   status: null,
   image: null,  // the client's pixels as the canvas sees them, over the program's memory
   imageAt: 0,
@@ -20,6 +21,7 @@ var DansePage = {
   // The screen's pixels per CSS pixel the program draws at: the sizes it
   // gives are in the screen's pixels, the page lays them out this many times fewer.
   ratio: 1,
+  toldPixelsPerInch: 96,  // the density the program was last told of
   pressing: false,
   busy: false,
   // The program's address, read while its script runs: the program's path.
@@ -72,12 +74,76 @@ var DansePage = {
     for (const side of ["left", "right", "top", "bottom"]) style.setProperty("--danse-frame-" + side, DansePage.css(frame[side]));
   },
 
-  // The classic colours, likewise.
+  // The colours likewise.
   applyColors(colors) {
     const style = document.documentElement.style;
+    // darkShadow is --danse-dark-shadow, and so on.
     for (const name of Object.keys(colors)) {
-      style.setProperty("--danse-" + name.replace(/[A-Z]/g, (c) => "-" + c.toLowerCase()), DansePage.cssColor(colors[name]));
+      const property = "--danse-" + name.replace(/[A-Z]/g, (c) => "-" + c.toLowerCase());
+      style.setProperty(property, DansePage.cssColor(colors[name]));
     }
+  },
+
+  // The window: a frame with the icon and caption above the client area,
+  // which is the canvas with the buttons laid over it; a region for screen
+  // readers, with the status line they are told the end of a press on.
+  openWindow({caption, width, height, background, frame, colors, events, pixelsPerInch}) {
+    DansePage.eventCodes = events;
+    DansePage.ratio = pixelsPerInch / 96;
+    DansePage.applyFrame(frame);
+    DansePage.applyColors(colors);
+    document.title = caption;
+    const view = document.createElement("div");
+    view.className = "danse-window";
+    view.setAttribute("role", "region");
+    view.setAttribute("aria-labelledby", "danse-window-caption");
+    const status = document.createElement("div");
+    status.className = "danse-status";
+    status.setAttribute("role", "status");
+    view.append(DansePage.titleBar(caption), DansePage.clientArea(width, height, background), status);
+    DansePage.holder().append(view);
+    DansePage.window = view;
+    DansePage.status = status;
+    DansePage.sizeClient(width, height, frame);
+    DansePage.fit();
+    window.addEventListener("resize", () => {
+      DansePage.fit();
+      DansePage.densityChanged();
+    });
+    DansePage.watchDensity();
+    window.addEventListener("pageshow", (event) => {
+      if (event.persisted) DansePage.showAgain();
+    });
+  },
+
+  titleBar(caption) {
+    const bar = document.createElement("div");
+    bar.className = "danse-title";
+    const icon = document.createElement("img");
+    icon.className = "danse-title-icon";
+    icon.alt = "";
+    const text = document.createElement("span");
+    text.id = "danse-window-caption";
+    text.textContent = caption;
+    bar.append(icon, text);
+    DansePage.titleIcon = icon;
+    return bar;
+  },
+
+  clientArea(width, height, background) {
+    const client = document.createElement("div");
+    client.className = "danse-client";
+    client.style.background = DansePage.cssColor(background);
+    const canvas = document.createElement("canvas");
+    canvas.setAttribute("aria-hidden", "true");
+    // A browser keeps a canvas's pixels through zooms, resizes, hidden tabs and
+    // the back-forward cache; only a lost context comes back blank.
+    canvas.addEventListener("contextrestored", () => DansePage.push(DansePage.eventCodes.repaint));
+    client.append(canvas);
+    DansePage.client = client;
+    DansePage.canvas = canvas;
+    DansePage.context = canvas.getContext("2d", {alpha: false});
+    return client;
   },
 
   // The client area's size: the canvas has all its pixels, the page shows them at one a screen pixel.
@@ -93,8 +159,6 @@ var DansePage = {
     DansePage.naturalSize = {width: (width + frame.left + frame.right) / DansePage.ratio,
                              height: (height + frame.top + frame.bottom) / DansePage.ratio};
   },
-
-  toldPixelsPerInch: 96,
 
   // Tells the program when devicePixelRatio changes (a zoom, a window moved to
   // another screen), once for each new ratio: a query on the present ratio
@@ -121,58 +185,6 @@ var DansePage = {
     DansePage.fit();
   },
 
-  // The window: a frame with the icon and caption above the client area,
-  // which is the canvas with the buttons laid over it; a region for screen
-  // readers, with the status line they are told the end of a press on.
-  openWindow({caption, width, height, background, frame, colors, events, pixelsPerInch}) {
-    DansePage.eventCodes = events;
-    DansePage.ratio = pixelsPerInch / 96;
-    DansePage.applyFrame(frame);
-    DansePage.applyColors(colors);
-    document.title = caption;
-    const view = document.createElement("div");
-    view.className = "danse-window";
-    view.setAttribute("role", "region");
-    view.setAttribute("aria-labelledby", "danse-window-caption");
-    const bar = document.createElement("div");
-    bar.className = "danse-title";
-    const icon = document.createElement("img");
-    icon.className = "danse-title-icon";
-    icon.alt = "";
-    const text = document.createElement("span");
-    text.id = "danse-window-caption";
-    text.textContent = caption;
-    bar.append(icon, text);
-    const client = document.createElement("div");
-    client.className = "danse-client";
-    client.style.background = DansePage.cssColor(background);
-    const canvas = document.createElement("canvas");
-    canvas.setAttribute("aria-hidden", "true");
-    client.append(canvas);
-    const status = document.createElement("div");
-    status.className = "danse-status";
-    status.setAttribute("role", "status");
-    view.append(bar, client, status);
-    DansePage.holder().append(view);
-    DansePage.window = view;
-    DansePage.client = client;
-    DansePage.canvas = canvas;
-    DansePage.status = status;
-    DansePage.context = canvas.getContext("2d", {alpha: false});
-    DansePage.titleIcon = icon;
-
-    // A browser keeps a canvas's pixels through zooms, resizes, hidden tabs and
-    // the back-forward cache; only a lost context comes back blank.
-    canvas.addEventListener("contextrestored", () => DansePage.push(DansePage.eventCodes.repaint));
-    DansePage.sizeClient(width, height, frame);
-    DansePage.fit();
-    window.addEventListener("resize", () => {
-      DansePage.fit();
-      DansePage.densityChanged();
-    });
-    DansePage.watchDensity();
-  },
-
   // Where the page puts the window: its element "danse", made if it has none.
   holder() {
     let holder = document.getElementById("danse");
@@ -193,6 +205,7 @@ var DansePage = {
     let scale = 1;
     if (width > room.clientWidth || height > room.clientHeight) {
       const margin = 2 * DansePage.FitMargin;
+      // Never nothing, whatever a viewport of no size says.
       scale = Math.max(0.05, Math.min((room.clientWidth - margin) / width, (room.clientHeight - margin) / height));
     }
     room.style.setProperty("--danse-scale", String(scale));
@@ -223,11 +236,10 @@ var DansePage = {
     if (DansePage.titleIcon) DansePage.titleIcon.src = address;
   },
 
-  // Puts a rectangle of the client's pixels, already in the canvas's byte
-  // order, straight from the program's memory: the image over that memory is
-  // made again only when the memory has grown (its buffer is then another) or
-  // the client has another size.
-  present(pixels, width, height, left, top, rectWidth, rectHeight) {
+  // The client's pixels, already in the canvas's byte order, as an image over
+  // the program's memory: made again only when the memory has grown (its
+  // buffer is then another) or the client has another size.
+  imageOver(pixels, width, height) {
     let image = DansePage.image;
     if (!image || image.data.buffer !== HEAPU8.buffer || DansePage.imageAt !== pixels || image.width !== width ||
         image.height !== height) {
@@ -235,8 +247,21 @@ var DansePage = {
                                               width, height);
       DansePage.imageAt = pixels;
     }
-    DansePage.context.putImageData(image, 0, 0, left, top, rectWidth, rectHeight);
+    return image;
+  },
+
+  // Puts a rectangle of the client's pixels on the canvas straight from the program's memory.
+  present(pixels, width, height, left, top, rectWidth, rectHeight) {
+    DansePage.context.putImageData(DansePage.imageOver(pixels, width, height), 0, 0, left, top, rectWidth, rectHeight);
     if (DansePage.pressing && !DansePage.busy) DansePage.setBusy(true);
+  },
+
+  // WebKit shows a canvas that comes back from the back-forward cache blank,
+  // though it kept its pixels: they are put back as they are, which changes none.
+  showAgain() {
+    const canvas = DansePage.canvas;
+    if (!DansePage.image) return;
+    DansePage.context.putImageData(DansePage.imageOver(DansePage.imageAt, canvas.width, canvas.height), 0, 0);
   },
 
   // Resolves once the browser has painted what was put on the canvas: the

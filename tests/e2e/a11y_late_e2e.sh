@@ -2,10 +2,11 @@
 # An accessibility bus that comes after the program: danse starts on a
 # session bus where nobody provides one, then the bus launcher comes (a
 # screen reader started later would bring it), and a reader finds danse's
-# window and button on it.
-#   a11y_late_e2e.sh DANSE OUT-DIR
+# window and button on it. On X11 (Xvfb), or natively on Wayland (mutter's
+# headless compositor), where the program waits on the Wayland socket.
+#   a11y_late_e2e.sh DANSE OUT-DIR [x11|wayland]
 set -euo pipefail
-danse=$(realpath "$1") out=$(realpath -m "$2")
+danse=$(realpath "$1") out=$(realpath -m "$2") where=${3:-x11}
 here=$(dirname "$(realpath "$0")")
 launcher=/usr/libexec/at-spi-bus-launcher
 [ -x "$launcher" ] || { echo "SKIP: no $launcher (at-spi2-core)"; exit 77; }
@@ -16,11 +17,11 @@ pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  XvfbStop
+  [ "$where" = wayland ] || XvfbStop
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-XvfbStart 800x600x24
+fail() { echo "FAIL ($where): $*" >&2; exit 1; }
+[ "$where" = wayland ] || XvfbStart 800x600x24
 export XDG_RUNTIME_DIR=$out/runtime
 
 # A session bus with no services at all: nothing there starts an accessibility bus by itself.
@@ -35,10 +36,25 @@ read -r -t 10 -u "$address_fd" address || fail "dbus-daemon did not start"
 export DBUS_SESSION_BUS_ADDRESS=$address
 unset AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
 
+if [ "$where" = wayland ]; then
+  unset DISPLAY
+  export WAYLAND_DISPLAY=wayland-danse
+  mutter --headless --wayland --no-x11 --wayland-display="$WAYLAND_DISPLAY" --virtual-monitor 800x600 \
+    >"$out/mutter.log" 2>&1 &
+  pids+=($!)
+  wait_for 60 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || fail "mutter has no Wayland socket: $(tail -3 "$out/mutter.log")"
+fi
+
 step "danse starts with no accessibility bus"
-(cd "$out/work" && exec "$danse" >"$out/printed" 2>&1) &
-pids+=($!)
-wait_for 60 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
+if [ "$where" = wayland ]; then
+  (cd "$out/work" && SDL_VIDEODRIVER=wayland WAYLAND_DEBUG=1 exec "$danse" 2>"$out/wayland.log" >"$out/printed") &
+  pids+=($!)
+  wait_for 60 "$here/wayland_log.py" "$out/wayland.log" toplevel Vue >/dev/null || fail "no window Vue"
+else
+  (cd "$out/work" && exec "$danse" >"$out/printed" 2>&1) &
+  pids+=($!)
+  wait_for 60 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
+fi
 
 step "the accessibility bus comes"
 "$launcher" --launch-immediately >"$out/launcher.log" 2>&1 &
@@ -47,5 +63,6 @@ pids+=($!)
 cat "$out/seen"
 grep -q 'frame "Vue"' "$out/seen" || fail "no frame Vue"
 grep -q 'push button "Danses".*actions=click' "$out/seen" || fail "no button Danses with its click"
+[ "$where" = x11 ] || grep -v '^\[' "$out/wayland.log" >"$out/printed" || true
 [ ! -s "$out/printed" ] || fail "printed $(cat "$out/printed")"
-echo PASS
+echo "PASS ($where)"

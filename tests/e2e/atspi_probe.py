@@ -9,6 +9,9 @@
   atspi_probe.py listen              a reader that stays: listens to keys and windows' creation
                                      (so that programs hand it their keys), says "ready", and
                                      runs until it is ended or its bus goes
+  atspi_probe.py keys COUNT          listens to every key pressed, as a screen reader does; prints
+                                     "listening", then each of the next COUNT presses as
+                                     "keysym=0x.. keycode=N text=T modifiers=M"
 Waits up to --timeout seconds for what it looks for; exits 1 when it is not there.
 """
 import argparse
@@ -134,11 +137,34 @@ def listen(args):
     pyatspi.Registry.start()
 
 
+def keys(args):
+    heard = []
+
+    def listener(event):
+        heard.append(event)
+        print(f"keysym={event.id:#x} keycode={event.hw_code} text={event.event_string} modifiers={event.modifiers}",
+              flush=True)
+        if len(heard) >= args.count:
+            pyatspi.Registry.stop()
+        return False  # a reader that only listens: the program gets its keys
+
+    pyatspi.Registry.registerKeystrokeListener(listener, mask=pyatspi.allModifiers(),
+                                               kind=(pyatspi.KEY_PRESSED_EVENT,), synchronous=True)
+    print("listening", flush=True)
+    GLib.timeout_add(int(args.timeout * 1000), pyatspi.Registry.stop)
+    pyatspi.Registry.start()
+    if len(heard) < args.count:
+        sys.exit(f"heard {len(heard)} keys of {args.count}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--timeout", type=float, default=60)
     commands = parser.add_subparsers(dest="command", required=True)
     commands.add_parser("listen").set_defaults(handler=listen)
+    command = commands.add_parser("keys")
+    command.add_argument("count", type=int)
+    command.set_defaults(handler=keys)
     for name, handler in (("show", show), ("press", press), ("alert", alert), ("gone", gone)):
         command = commands.add_parser(name)
         command.add_argument("app")

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# End to end, as a person would: the real danse in a session of its own, on
-# one X desktop of the table in session.sh (no window manager, openbox, xfwm4,
-# mutter, kwin_x11); wayland_e2e.sh is the row natively on Wayland.
-# Window, button, error box, a dance and its trail, a close during a dance,
-# the window destroyed by another client, and synthetic keys sent to the box.
-# Every step waits for what it needs to see; the bounds only keep a hung run
-# from hanging the suite.
+# End to end, as a person would: the real danse in a session of its own, as
+# an X client on one desktop of the table in session.sh — on Xvfb with no
+# window manager, openbox, xfwm4, mutter, kwin_x11 or GNOME Shell
+# (gnome_x11), or through the Xwayland of GNOME Shell's or KWin's Wayland
+# compositor (gnome_xwayland, kwin_xwayland); wayland_e2e.sh has the rows
+# natively on Wayland. Window, button, error box, a dance and its trail,
+# clicks and a close during a dance, and the window destroyed by another
+# client, and synthetic keys sent to the box. The window is read through X; keys, clicks and screenshots go
+# through the desktop as a person's would (input.sh, screen.sh). Every step
+# waits for what it needs to see; the bounds only keep a hung run from
+# hanging the suite.
 #   danse_e2e.sh DANSE CLOSE-WINDOW WM-MESSAGE HELD-KEY PICTURE OUT-DIR DESKTOP
 set -euo pipefail
 danse=$(realpath "$1") close_window=$(realpath "$2") wm_message=$(realpath "$3") held_key=$(realpath "$4")
@@ -24,6 +28,7 @@ fail() {
 }
 here=$(dirname "$(realpath "$0")")
 source "$here/screen.sh"
+source "$here/input.sh"
 source "$here/session.sh"
 
 start_danse() {
@@ -42,10 +47,26 @@ ended_cleanly() {
   [ ! -s "$out/danse.log" ] || fail "it printed: $(head -3 "$out/danse.log")"
 }
 
-session_start "$out" 1024x768x24 || fail "no session"
-step "display $DISPLAY, desktop $desktop"
-session_desktop "$desktop" || fail "$desktop did not start"
+case $desktop in
+  gnome_xwayland | kwin_xwayland)
+    if [ $desktop = gnome_xwayland ]; then
+      session_start_gnome_wayland "$out" 1024x768 || fail "GNOME Shell did not start"
+    else
+      session_start_kwin_wayland "$out" 1024x768 || fail "kwin_wayland did not start"
+    fi
+    # The program's X display, and the tools' that read its windows; Wayland's
+    # stays set, as in a Wayland session: X11 is the program's default.
+    export DISPLAY=$SESSION_XWAYLAND_DISPLAY XAUTHORITY=$SESSION_XAUTHORITY
+    ;;
+  *)
+    session_start "$out" 1024x768x24 || fail "no session"
+    session_desktop "$desktop" || fail "$desktop did not start"
+    ;;
+esac
+step "display $DISPLAY, desktop $desktop, screen $SESSION_SCREEN"
 managed() { [ "$desktop" != nowm ]; }
+# GNOME Shell's own: a modal dialog attached to its parent, which it dims.
+attaches() { [[ $desktop == gnome_* ]]; }
 
 # A property's value; nothing when it or the window is not there.
 prop() { { xprop -id "$1" "$2" 2>/dev/null || true; } | sed -n 's/^[^=]*= //p; s/^[^#]*# //p'; }
@@ -102,7 +123,7 @@ wait_for 20 drawn start || fail "the window is not drawn: background $(pixel sta
 [ "$(pixel start $((cx + 23)) $((cy + 20)))" = D4D0C8 ] || fail "button face"
 
 step "a click with no picture: the error box"
-xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
+click $((cx + 60)) $((cy + 24))
 box=$(wait_for_window danse) || fail "no box titled danse"
 text=$("$here/atspi_probe.py" alert danse) || fail "no alert on the accessibility bus"
 echo "   $text"
@@ -121,29 +142,36 @@ if managed; then
   actions=$(prop "$box" _NET_WM_ALLOWED_ACTIONS)
   echo "   allowed: $actions"
   # openbox and KWin let any dialog be minimised (with its owner), whatever
-  # it asks; the others take the box's word.
+  # it asks: KWin 5.27 reads the Motif hints for move, resize and close but
+  # not for minimise, and offers it on every transient that takes the focus.
+  # The others take the box's word.
   refused="MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE"
-  [ "$desktop" = openbox ] || [ "$desktop" = kwin_x11 ] || refused+=" MINIMIZE"
+  [[ $desktop == openbox || $desktop == kwin_* ]] || refused+=" MINIMIZE"
   for action in $refused; do
     [[ $actions != *_NET_WM_ACTION_$action,* && $actions != *_NET_WM_ACTION_$action ]] ||
       fail "$desktop offers $action on the box"
   done
   [[ $actions == *_NET_WM_ACTION_CLOSE* ]] || fail "the box cannot be closed"
-  if [ -f "$out/mutter.log" ]; then
-    ! grep -q "timestamp of 0" "$out/mutter.log" || fail "activated with no timestamp: $(grep "timestamp of 0" "$out/mutter.log")"
+  for log in "$out/mutter.log" "$out/gnome_x11.log" "$out/gnome-shell.log"; do
+    [ ! -f "$log" ] || ! grep -q "timestamp of 0" "$log" || fail "activated with no timestamp: $(grep "timestamp of 0" "$log")"
+  done
+  if attaches; then
+    step "the box attached to Vue: the shell dims it"
+    wait_for 20 screen_pixel_is dimmed $((cx + 300)) $((cy + 300)) ! FFFFFF || fail "Vue is not dimmed under its box"
+    echo "   Vue's background under the box: $(pixel dimmed $((cx + 300)) $((cy + 300)))"
   fi
   step "a click on Vue under the box leaves the box active"
-  xdotool mousemove $((cx + 300)) $((cy + 300)) click 1
+  click $((cx + 300)) $((cy + 300))
   # The manager answers requests in turn: once it has put the box above, it has seen the click.
   "$wm_message" above "$box"
   wait_for 20 bash -c "xprop -id $box _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" || fail "$desktop did not answer"
   is_active "$box" || fail "the click made $(active_window) active, not the box"
 else
   step "a click on Vue under the box leaves the box focused"
-  xdotool mousemove $((cx + 300)) $((cy + 300)) click 1
+  click $((cx + 300)) $((cy + 300))
   [ "$(printf '0x%x' "$(xdotool getwindowfocus)")" = "$box" ] || fail "the box has not the focus"
 fi
-xdotool key Return
+press Return
 wait_for 20 bash -c '! xdotool search --onlyvisible --name "^danse$" >/dev/null' || fail "Return did not dismiss the box"
 kill -0 "$danse_pid" || fail "program ended"
 
@@ -156,9 +184,9 @@ first=$(convert "$picture" -format '%[hex:u.p{0,0}]' info: | cut -c1-6)
 if managed; then
   # The button has the focus in the active window again: Return presses it.
   wait_for 20 is_active "$window" || fail "Vue is not active again"
-  xdotool key Return
+  press Return
 else
-  xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
+  click $((cx + 60)) $((cy + 24))
 fi
 wait_for 20 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fail "no picture at (100,100)"
 [ "$(pixel opening $((cx + 99)) $((cy + 100)))" = FFFFFF ] || fail "left of (100,100) drawn on"
@@ -175,10 +203,12 @@ white=$(convert "$out/danced.png" -crop "640x380+$((cx + 20))+$((cy + 50))" -fil
   -format '%[fx:mean]' info:)
 awk -v w="$white" 'BEGIN { exit !(w < 0.5) }' || fail "the trail is gone ($white of the area is white)"
 
-step "closed during a dance: no 'not responding', ended after the dance"
+step "clicked, then closed during a dance: no 'not responding', ended after the dance"
 clients > "$out/clients"
-if managed; then xdotool key Return; else xdotool mousemove $((cx + 60)) $((cy + 24)) click 1; fi
+if managed; then press Return; else click $((cx + 60)) $((cy + 24)); fi
 wait_for 20 screen_pixel_is closing $((cx + 100)) $((cy + 100)) = "$first" || fail "no second dance"
+# A click on the frozen window: some managers ask a window that is clicked whether it is alive.
+click $((cx + 300)) $((cy + 300))
 if managed; then "$wm_message" close "$window"; else "$close_window" "$window"; fi
 went_on=no
 while kill -0 "$danse_pid" 2>/dev/null; do
@@ -204,7 +234,7 @@ for when in idle dancing; do
   read -r _ _ cx cy <<<"$(client_geometry "$window")"
   wait_for 20 drawn again || fail "the window is not drawn"
   if [ $when = dancing ]; then
-    xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
+    click $((cx + 60)) $((cy + 24))
     wait_for 20 screen_pixel_is destroyed $((cx + 100)) $((cy + 100)) = "$first" || fail "no dance"
   fi
   xdotool windowclose "$window"

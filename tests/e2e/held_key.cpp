@@ -25,6 +25,21 @@ void WaitABit(Display* display) {
   select(ConnectionNumber(display) + 1, &fds, nullptr, nullptr, &wait);
 }
 
+// What the server does first: "up", "repeated", or nothing within 60 s.
+const char* Watch(Display* display, KeyCode keycode) {
+  const std::time_t end = std::time(nullptr) + 60;
+  while (std::time(nullptr) < end) {
+    if (!Down(display, keycode)) return "up";
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == KeyPress && event.xkey.keycode == keycode) return "repeated";
+    }
+    WaitABit(display);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,27 +50,15 @@ int main(int argc, char** argv) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 1;
   const KeyCode keycode = XKeysymToKeycode(display, XStringToKeysym(argv[1]));
-  if (keycode == 0) {
+  const char* seen = nullptr;
+  if (keycode != 0) {
+    // Several clients may listen to a window's keys; the server sends each a copy.
+    XSelectInput(display, std::strtoul(argv[2], nullptr, 0), KeyPressMask);
+    seen = Watch(display, keycode);
+  } else {
     std::fprintf(stderr, "held-key: no key %s\n", argv[1]);
-    return 2;
   }
-  // Several clients may listen to a window's keys; the server sends each a copy.
-  XSelectInput(display, std::strtoul(argv[2], nullptr, 0), KeyPressMask);
-  const std::time_t end = std::time(nullptr) + 60;
-  while (std::time(nullptr) < end) {
-    if (!Down(display, keycode)) {
-      std::puts("up");
-      return 0;
-    }
-    while (XPending(display) > 0) {
-      XEvent event;
-      XNextEvent(display, &event);
-      if (event.type == KeyPress && event.xkey.keycode == keycode) {
-        std::puts("repeated");
-        return 0;
-      }
-    }
-    WaitABit(display);
-  }
-  return 1;
+  XCloseDisplay(display);
+  if (seen) std::puts(seen);
+  return seen ? 0 : keycode == 0 ? 2 : 1;
 }

@@ -13,7 +13,15 @@ wait_for() {
   done
 }
 
-shot() { import -window root "$out/$1.png"; }
+# The whole screen, as the desktop composes it: from the X screen, or from
+# GNOME Shell where it has the screen to itself (SESSION_SCREEN, session.sh).
+shot() {
+  if [ "${SESSION_SCREEN:-}" = gnome ]; then
+    "$(dirname "${BASH_SOURCE[0]}")/gnome_shell.py" shot "$out/$1.png"
+  else
+    DISPLAY=${SESSION_SCREEN:-$DISPLAY} import -window root "$out/$1.png"
+  fi
+}
 # The colour of a pixel of a screenshot, as RRGGBB.
 pixel() { convert "$out/$1.png" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6; }
 # Takes a screenshot and tells whether the pixel at (x, y) has (or, with !, has not) a colour.

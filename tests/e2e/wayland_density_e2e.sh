@@ -15,10 +15,10 @@ set -euo pipefail
 danse=$(realpath "$1") picture=$(realpath "$2") out=$(realpath -m "$3")
 rm -rf "$out" && mkdir -p "$out/work"
 ppi=192
-danse_pid= keys_pid= pipewire_pid= wireplumber_pid=
+danse_pid= pipewire_pid= wireplumber_pid=
 cleanup() {
   local pid
-  for pid in "$danse_pid" "$keys_pid" "$wireplumber_pid" "$pipewire_pid"; do
+  for pid in "$danse_pid" "$wireplumber_pid" "$pipewire_pid"; do
     [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
   done
   session_stop
@@ -31,6 +31,7 @@ fail() {
 here=$(dirname "$(realpath "$0")")
 source "$here/screen.sh"
 source "$here/session.sh"
+source "$here/input.sh"
 check() { /usr/bin/python3 "$here/density_check.py" "$@"; }
 screen() { /usr/bin/python3 "$here/mutter_screen.py" "$@"; }
 s() { echo $(((2 * $1 * ppi + 96 * ($1 >= 0 ? 1 : -1)) / 192)); }
@@ -46,13 +47,8 @@ wireplumber >"$out/wireplumber.log" 2>&1 &
 wireplumber_pid=$!
 screen scale 2 || fail "the monitor did not take scale 2"
 
-coproc keyboard { exec "$here/wayland_keys.py" 2>"$out/keys.log"; }
-keys_pid=$keyboard_PID
-read -r -t 60 -u "${keyboard[0]}" reply && [ "$reply" = ready ] || fail "no remote-desktop session: $(cat "$out/keys.log")"
-key() {
-  echo "$*" >&"${keyboard[1]}"
-  read -r -t 60 -u "${keyboard[0]}" reply && [ "$reply" = ok ] || fail "keys $* not typed: $(cat "$out/keys.log")"
-}
+# Keys typed through the compositor's remote-desktop service, on the monitor's logical size.
+input_start 1360x882 || fail "no keyboard"
 
 step "the window, made for the output's scale"
 cp "$picture" "$out/work/mademoiselle.bmp"
@@ -88,7 +84,7 @@ right=$((cx + $(s 113))) line=$(s 1)
 
 step "Return: a dance at the screen's pixels"
 before=$(commits)
-key 0xff0d
+press Return
 breathing() { screen shot "$out/frame.png" && check breathe "$out/frame.png" "$picture" "$cx" "$cy" "$ppi" "$width" "$height"; }
 wait_for 60 breathing || fail "no frame of the picture sampled at the screen's pixels"
 # The opening placement and the 400 frames, each put on screen by one commit.
@@ -105,7 +101,7 @@ wait_for 60 back || fail "no button at 1x on the screen once the output is at sc
 grep -q -- "-> wl_surface@$surface\.set_buffer_scale(1)" "$out/wayland.log" || fail "its buffers are not at scale 1"
 
 step "alt+F4: ended"
-key 0xffe9 0xffc1
+press alt+F4
 status=0
 timeout 60 tail --pid="$danse_pid" -f /dev/null || fail "program did not end"
 wait "$danse_pid" || status=$?

@@ -8,7 +8,6 @@ import subprocess
 import tempfile
 from pathlib import Path
 
-import websocket  # Debian's python3-websocket
 from PIL import Image
 
 import engines
@@ -61,23 +60,14 @@ class TFirefox(engines.TBrowser):
                 return None
 
         port = engines.WaitFor("Firefox's BiDi port", Port)
-        self.socket = websocket.create_connection(f"ws://127.0.0.1:{port}/session", timeout=60, suppress_origin=True)
-        self.nextId = 0
+        self.socket = engines.TMessageSocket(f"ws://127.0.0.1:{port}/session")
         self.Send("session.new", capabilities={})
         self.context = self.Send("browsingContext.getTree")["contexts"][0]["context"]
         self.other = None
         self.keyboard = engines.TRealKeyboard(self.xvfb, engines.FindWindow(self.xvfb, "--pid", str(self.process.pid)))
 
     def Send(self, method, **params):
-        self.nextId += 1
-        wanted = self.nextId
-        self.socket.send(json.dumps({"id": wanted, "method": method, "params": params}))
-        while True:
-            message = json.loads(self.socket.recv())
-            if message.get("id") == wanted:
-                if message.get("type") == "error":
-                    raise RuntimeError(f"{method}: {message.get('error')}: {message.get('message')}")
-                return message.get("result", {})
+        return self.socket.Send(method, params)
 
     def Eval(self, expression):
         result = self.Send("script.evaluate", expression=f"(async () => JSON.stringify(await ({expression})))()",
@@ -93,17 +83,11 @@ class TFirefox(engines.TBrowser):
                          clip={"type": "box", "x": left, "y": top, "width": width, "height": height})
         return Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB")
 
-    def Pointer(self, kind, x, y):
-        self.Send("input.performActions", context=self.context, actions=[{
-            "type": "pointer", "id": kind, "parameters": {"pointerType": kind},
-            "actions": [{"type": "pointerMove", "x": round(x), "y": round(y)},
-                        {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]}])
-
     def Click(self, x, y):
-        self.Pointer("mouse", x, y)
+        self.Send("input.performActions", context=self.context, actions=engines.PointerActions("mouse", x, y))
 
     def Tap(self, x, y):
-        self.Pointer("touch", x, y)
+        self.Send("input.performActions", context=self.context, actions=engines.PointerActions("touch", x, y))
 
     def Press(self, key):
         self.keyboard.Press(key)
@@ -123,6 +107,12 @@ class TFirefox(engines.TBrowser):
     def ZoomReset(self):
         self.keyboard.Press("ZoomReset")
 
+    def Navigate(self, url):
+        self.Send("browsingContext.navigate", context=self.context, url=url, wait="complete")
+
+    def Back(self):
+        self.Send("browsingContext.traverseHistory", context=self.context, delta=-1)
+
     def Hide(self):
         self.other = self.Send("browsingContext.create", type="tab")["context"]
 
@@ -135,9 +125,9 @@ class TFirefox(engines.TBrowser):
                           locator={"type": "accessibility", "value": {"role": role, "name": name}})["nodes"]
         if not nodes:
             return False
+        wanted = f"(...nodes) => nodes.includes(document.querySelector({json.dumps(selector)}))"
         result = self.Send("script.callFunction", target={"context": self.context}, awaitPromise=False,
-                           functionDeclaration=f"(...nodes) => nodes.includes(document.querySelector({json.dumps(selector)}))",
-                           arguments=[{"sharedId": node["sharedId"]} for node in nodes])
+                           functionDeclaration=wanted, arguments=[{"sharedId": node["sharedId"]} for node in nodes])
         return result["result"].get("value") is True
 
     def close(self):

@@ -10,7 +10,6 @@ import tempfile
 import urllib.request
 from pathlib import Path
 
-import websocket  # Debian's python3-websocket
 from PIL import Image
 
 import engines
@@ -48,12 +47,8 @@ class TChromium(engines.TBrowser):
         pages = engines.WaitFor("a page target", lambda: [t for t in json.load(urllib.request.urlopen(
             f"http://127.0.0.1:{self.port}/json/list", timeout=10)) if t["type"] == "page"])
         self.target = pages[0]["id"]
-        self.socket = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=60,
-                                                  suppress_origin=True)
-        self.nextId = 0
-        self.events = []
+        self.socket = engines.TMessageSocket(pages[0]["webSocketDebuggerUrl"])
         self.other = None
-        self.zoomed = False
         self.viewport = None
         # A headless page never has the system's focus; a person's page in front does.
         self.Send("Emulation.setFocusEmulationEnabled", enabled=True)
@@ -61,17 +56,7 @@ class TChromium(engines.TBrowser):
         self.Send("Page.navigate", url=url)
 
     def Send(self, method, **params):
-        self.nextId += 1
-        wanted = self.nextId
-        self.socket.send(json.dumps({"id": wanted, "method": method, "params": params}))
-        while True:
-            message = json.loads(self.socket.recv())
-            if message.get("id") == wanted:
-                if "error" in message:
-                    raise RuntimeError(f"{method}: {message['error']}")
-                return message.get("result", {})
-            if "method" in message:
-                self.events.append(message)
+        return self.socket.Send(method, params)
 
     def Eval(self, expression):
         result = self.Send("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
@@ -126,6 +111,13 @@ class TChromium(engines.TBrowser):
         else:
             self.Send("Emulation.clearDeviceMetricsOverride")
 
+    def Navigate(self, url):
+        self.Send("Page.navigate", url=url)
+
+    def Back(self):
+        history = self.Send("Page.getNavigationHistory")
+        self.Send("Page.navigateToHistoryEntry", entryId=history["entries"][history["currentIndex"] - 1]["id"])
+
     def Hide(self):
         # Another tab in front; the focus emulation would keep this one shown.
         self.Send("Emulation.setFocusEmulationEnabled", enabled=False)
@@ -145,8 +137,5 @@ class TChromium(engines.TBrowser):
         return (node.get("role", {}).get("value"), node.get("name", {}).get("value")) == (role, name)
 
     def close(self):
-        try:
-            self.socket.close()
-        except Exception:
-            pass
+        self.socket.close()
         engines.EndProcess(self.process)

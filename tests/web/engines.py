@@ -8,12 +8,15 @@ headed on a private Xvfb display, where real keys are pressed with xdotool.
 Every browser gives Eval (an expression's value, promises awaited, as JSON gives it), WaitFor,
 Click, Tap, Press ("Space", "Enter", "Escape"), Screenshot (a PIL image of a rectangle of the
 viewport, in device pixels), SetViewport, ResetViewport, ZoomIn, ZoomReset, Hide, Show,
-HasAccessible (a role and name on the engine's accessibility tree) and close."""
+Navigate, Back, HasAccessible (a role and name on the engine's accessibility tree) and close."""
+import json
 import os
 import select
 import shutil
 import subprocess
 import time
+
+import websocket  # Debian's python3-websocket
 
 ENGINES = ("chromium", "firefox", "webkit")
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
@@ -154,6 +157,36 @@ def FindWindow(xvfb, *search):
         return max(found)[1] if found else None
 
     return WaitFor("the browser's window", Largest)
+
+
+class TMessageSocket:
+    """Commands sent as JSON messages over a WebSocket, each answered by a message with its id: the
+    DevTools protocol and WebDriver BiDi alike. Events that come meanwhile are passed over."""
+
+    def __init__(self, url):
+        self.socket = websocket.create_connection(url, timeout=60, suppress_origin=True)
+        self.nextId = 0
+
+    def Send(self, method, params):
+        self.nextId += 1
+        wanted = self.nextId
+        self.socket.send(json.dumps({"id": wanted, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("id") == wanted:
+                if "error" in message:
+                    raise RuntimeError(f"{method}: {message['error']} {message.get('message', '')}")
+                return message.get("result", {})
+
+    def close(self):
+        self.socket.close()
+
+
+def PointerActions(kind, x, y):
+    """A press and release at (x, y) of the viewport by a mouse or a finger, as WebDriver's actions."""
+    return [{"type": "pointer", "id": kind, "parameters": {"pointerType": kind},
+             "actions": [{"type": "pointerMove", "x": round(x), "y": round(y)},
+                         {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]}]
 
 
 class TBrowser:

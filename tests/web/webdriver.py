@@ -98,17 +98,11 @@ class TWebKit(engines.TBrowser):
         left, top, width, height = rect
         return shot.crop((round(left), round(top), round(left + width), round(top + height)))
 
-    def Pointer(self, kind, x, y):
-        self.Command("POST", "/actions", {"actions": [{
-            "type": "pointer", "id": kind, "parameters": {"pointerType": kind},
-            "actions": [{"type": "pointerMove", "x": round(x), "y": round(y)},
-                        {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]}]})
-
     def Click(self, x, y):
-        self.Pointer("mouse", x, y)
+        self.Command("POST", "/actions", {"actions": engines.PointerActions("mouse", x, y)})
 
     def Tap(self, x, y):
-        self.Pointer("mouse", x, y)
+        self.Click(x, y)
 
     def Press(self, key):
         self.keyboard.Press(key)
@@ -138,6 +132,12 @@ class TWebKit(engines.TBrowser):
 
     def ZoomReset(self):
         self.keyboard.Press("ZoomReset")
+
+    def Navigate(self, url):
+        self.Command("POST", "/url", {"url": url})
+
+    def Back(self):
+        self.Command("POST", "/back")
 
     def Hide(self):
         self.Command("POST", "/window/minimize")

@@ -2,7 +2,6 @@
 // handles no events, and SDL's dispatch must never run their listeners.
 #include "platform/sdl/wayland/wayland_shm_screen.h"
 
-#include <SDL_syswm.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "platform/basics/exceptions.h"
+#include "platform/sdl/wayland/wayland_window_of.h"
 
 struct TWaylandShmScreen::TConnection {
   explicit TConnection(SDL_Window* window);
@@ -36,12 +36,10 @@ struct TWaylandShmScreen::TConnection {
 };
 
 TWaylandShmScreen::TConnection::TConnection(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND)
-    throw Exception("no Wayland surface for the window");
-  Display = info.info.wl.display;
-  Surface = info.info.wl.surface;
+  const TWaylandWindow wayland = WaylandWindowOf(window);
+  if (!wayland.Display || !wayland.Surface) throw Exception("no Wayland surface for the window");
+  Display = wayland.Display;
+  Surface = wayland.Surface;
   Queue = wl_display_create_queue(Display);
   // The registry made through a wrapper of the display that sends to our queue;
   // what is made from what it binds stays on that queue.

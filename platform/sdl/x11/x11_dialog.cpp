@@ -1,8 +1,9 @@
-// The window type, state, Motif hints and activation of a dialog on X11.
+// The window type, owner, state, Motif hints and activation of a dialog on X11.
 #include "platform/sdl/x11/x11_dialog.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "platform/sdl/x11/x11_properties.h"
 #include "platform/sdl/x11/x11_window_of.h"
@@ -37,6 +38,11 @@ void MarkX11Dialog(SDL_Window* window, SDL_Window* owner) {
   if (!box.Connection) return;
   auto* display = static_cast<Display*>(box.Connection);
 
+  // The owner before the map, so that the manager places and stacks the box
+  // as its dialog from the first.
+  const Window ownerId = X11WindowOf(owner).Id;
+  if (ownerId) XSetTransientForHint(display, box.Id, ownerId);
+
   Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
   XChangeProperty(display, box.Id, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&dialog), 1);
@@ -57,7 +63,7 @@ void MarkX11Dialog(SDL_Window* window, SDL_Window* owner) {
   XChangeProperty(display, box.Id, motif, motif, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
 
   // The press that brought it up, so that focus-stealing rules let it have the focus.
-  const long time = static_cast<long>(CausingTime(display, box.Id, X11WindowOf(owner).Id));
+  const long time = static_cast<long>(CausingTime(display, box.Id, ownerId));
   XChangeProperty(display, box.Id, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&time), 1);
   XFlush(display);

@@ -1,0 +1,13 @@
+// SDL's pump answers xdg_wm_base's pings; ours sends the pongs it leaves buffered.
+#include "platform/sdl/wayland/wayland_alive.h"
+
+#include <wayland-client.h>
+
+#include "platform/sdl/wayland/wayland_window_of.h"
+
+void AnswerWaylandPings(SDL_Window* window) {
+  wl_display* display = WaylandWindowOf(window).Display;
+  if (!display) return;
+  SDL_PumpEvents();
+  wl_display_flush(display);
+}
