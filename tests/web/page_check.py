@@ -423,8 +423,9 @@ class PageCheck:
             width = self.Eval("document.documentElement.clientWidth")
             self.Step(step)
             self.browser.WaitFor(what, meanwhile % {"width": width})
-            # A denser screen meanwhile: the window at its density, the trail drawn there.
-            dense = self.Eval("DansePage.pixelsPerInch()") > 96
+            # A denser screen meanwhile (and the program's page shown): the window at its
+            # density, the trail drawn there.
+            dense = self.Eval("typeof DansePage != 'undefined' && DansePage.pixelsPerInch() > 96")
             if dense:
                 self.browser.WaitFor(f"{what}: the window at the new density", "DansePage.ratio > 1")
                 self.Expect(f"{what}: the trail resampled, no colour of its own",
