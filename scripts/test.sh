@@ -20,7 +20,8 @@ cmake --build --preset mingw
   ctest --preset mingw -j "$(nproc)"
 )
 
-# The web build: the reader's and the canvas's tests under node, the page in headless Chromium.
+# The web build: the reader's and the canvas's tests under node, the page in Chromium, Firefox ESR
+# and WebKitGTK.
 cmake --preset web >/dev/null
 cmake --build --preset web
 ctest --preset web -j "$(nproc)"

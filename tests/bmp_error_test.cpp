@@ -10,6 +10,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/bmp/bmp_decoder.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ using testsupport::BuildBmp;
 using testsupport::PaddedRows;
 using testsupport::TBmpLayout;
 using testsupport::TBytes;
+using testsupport::TScratchFolder;
+using testsupport::WriteFile;
 
 // A valid 2 x 2 picture with an 8-bit palette, the base most cases spoil.
 TBmpLayout Pal8() {
@@ -153,6 +156,50 @@ TEST(BmpLimits, APictureAboveTheLimitIsTooLarge) {
   const TBytes file = BuildBmp(layout);
   EXPECT_THROW(DecodeBmp(file, TBmpLimits{999'999}), EOutOfMemory);
   EXPECT_EQ(DecodeBmp(file, TBmpLimits{1'000'000}).Width, 1000);
+}
+
+// The system's budget, on the program's road (a file through TFileReader),
+// with run-length files of a few bytes on each side of it: a page refuses
+// what the desktop, whose limit stays 2^30 pixels, still loads.
+struct TBudgetCase {
+  const char* Name;
+  int Width;
+  int Height;
+  bool Loads;
+};
+
+std::vector<TBudgetCase> BudgetCases() {
+#ifdef __EMSCRIPTEN__
+  return {{"AtThePagesBudget", 8192, 8192, true},
+          {"ARowAboveThePagesBudget", 8192, 8193, false},
+          {"ThinAboveThePagesBudget", 1 << 24, 5, false}};
+#else
+  return {{"ARowAboveThePagesBudget", 8192, 8193, true},
+          {"ThinAboveThePagesBudget", 1 << 24, 5, true},
+          {"ARowAboveTheDesktopsBudget", 1 << 15, (1 << 15) + 1, false}};
+#endif
+}
+
+TEST(BmpLimits, ThisSystemsBudgetHoldsForAFile) {
+  const TScratchFolder folder("danse-budget");
+  for (const TBudgetCase& c : BudgetCases()) {
+    const std::string path = (folder / (std::string(c.Name) + ".bmp")).string();
+    WriteFile(path, Built(Rle8({0, 1}), [&](auto& s) { s.Width = c.Width, s.Height = c.Height; }));
+    TBitmap picture;
+    if (c.Loads) {
+      picture.LoadFromFile(path);
+      EXPECT_EQ(picture.Width(), c.Width) << c.Name;
+      EXPECT_EQ(picture.Height(), c.Height) << c.Name;
+    } else {
+      try {
+        picture.LoadFromFile(path);
+        ADD_FAILURE() << c.Name << ": loaded";
+      } catch (const EOutOfMemory& error) {
+        EXPECT_EQ(ErrorDisplayText(error.Message()), "M\xC3\xA9moire insuffisante.") << c.Name;
+      }
+      EXPECT_TRUE(picture.Empty()) << c.Name;
+    }
+  }
 }
 
 TEST(BmpZeroBytes, GiveAnEmptyPicture) {

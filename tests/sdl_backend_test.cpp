@@ -92,6 +92,17 @@ TEST_F(TLoopTest, AQuitWhileTheErrorBoxIsUpEndsTheLoopThatFollows) {
   EXPECT_EQ(clicks_, 0) << "the loop went on after the quit";
 }
 
+// What comes in while a handler runs (the button's click queues a close here,
+// as a dance pumps in the input made meanwhile) is handled too: SDL's poll
+// stops at the end of what it had found, and nothing must be left behind it,
+// where a wait would not see it.
+TEST_F(TLoopTest, ProcessMessagesLeavesNothingThatCameWhileAHandlerRan) {
+  Click(Id(), 40, 20);
+  Application.ProcessMessages();
+  EXPECT_EQ(clicks_, 1);
+  EXPECT_FALSE(SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) << "the close the click queued is left waiting";
+}
+
 // The quit is taken by the run it ends, not kept for ever.
 TEST_F(TLoopTest, AQuitEndsOneRunOnly) {
   SDL_Event event{};

@@ -8,13 +8,16 @@
 Prints, for the built site: its transfer size gzipped (the wasm, and the whole site with the
 font), the time from the page's start to the button ready, and for each dance its wall time
 against 400 pauses timed in the same page (the dance's pause code, loaded beside the program),
-whose goal is at most 1.10, with the distribution of the intervals between its frames in display
-frames (one display frame: the median interval of the page's animation frames while it is idle)
-and how many of its drawings were each painted in an animation frame of their own."""
+whose goal is at most 1.10, with the least it can be (each frame is shown, so a frame takes one
+display frame at least, where the pause is shorter), the distribution of the intervals between
+its frames in display frames (one display frame: the median interval of the page's animation
+frames while it is idle) and how many of its drawings were each painted in an animation frame of
+their own."""
 import argparse
 import gzip
 import statistics
 import shutil
+import signal
 import sys
 import tempfile
 from pathlib import Path
@@ -25,14 +28,19 @@ import site_copy  # noqa: E402
 
 FRAMES = 400
 
-# When the first control takes the focus (the button, ready), every drawing on the client canvas
-# with the animation frame it came in, and clicks.
+# When the program first gives a control the focus (the button, ready: focus events need the
+# window to have the system's focus, which a loaded machine's Firefox may not have yet), every
+# drawing on the client canvas with the animation frame it came in, and clicks.
 RECORDER = """
 (() => {
   const record = window.__danse = {ready: null, puts: [], frames: [], frame: 0, clicks: []};
   const tick = () => { record.frame++; requestAnimationFrame(tick); };
   requestAnimationFrame(tick);
-  document.addEventListener("focusin", () => { if (record.ready === null) record.ready = performance.now(); }, true);
+  const focus = HTMLElement.prototype.focus;
+  HTMLElement.prototype.focus = function (...args) {
+    if (record.ready === null) record.ready = performance.now();
+    return focus.apply(this, args);
+  };
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     put.apply(this, args);
@@ -72,6 +80,12 @@ new Promise((resolve) => {
 """
 
 
+# What the page shows when a dance does not end: drawings and clicks since it began, and the page's state.
+STATE = """(r => ({drawings: r.puts.length - %d, clicks: r.clicks.length, frames: r.frame,
+  visibility: document.visibilityState, focus: document.hasFocus(),
+  busy: document.querySelector('.danse-window').getAttribute('aria-busy')}))(window.__danse)"""
+
+
 def GzippedSize(path):
     return len(gzip.compress(path.read_bytes(), compresslevel=9))
 
@@ -105,6 +119,8 @@ def main():
     parser.add_argument("--dances", type=int, default=3)
     parser.add_argument("--ratio", type=float, default=1)
     args = parser.parse_args()
+    # Stopped from outside, it still closes the browser and its display.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(f"stopped by signal {number}"))
     build = Path(args.build)
     missing = engines.Missing(args.engine)
     if missing:
@@ -140,7 +156,11 @@ def main():
             before = timePauses()
             first = browser.Eval("window.__danse.puts.length")
             browser.Click(*centre)
-            browser.WaitFor("the dance's end", f"window.__danse.puts.length >= {first + FRAMES + 1}", bound=900)
+            try:
+                browser.WaitFor("the dance's end", f"window.__danse.puts.length >= {first + FRAMES + 1}", bound=300)
+            except engines.TimedOut:
+                print("no end to the dance:", browser.Eval(STATE % first))
+                raise
             start = browser.Eval("window.__danse.clicks[window.__danse.clicks.length - 1]")
             puts = browser.Eval(f"window.__danse.puts.slice({first}, {first + FRAMES + 1})")
             frames = browser.Eval(f"window.__danse.frames.slice({first}, {first + FRAMES + 1})")
@@ -152,7 +172,8 @@ def main():
             print(f"dance {dance + 1}: {wall / 1000:.2f} s; one pause {pause:.2f} ms (median of"
                   f" {min(pauses):.2f}..{max(pauses):.2f}, each the mean of 10);"
                   f" {wall / FRAMES - pause:.2f} ms more a frame;"
-                  f" ratio {wall / (FRAMES * pause):.3f}; drawings in a frame of their own {ownFrames}/{FRAMES}")
+                  f" ratio {wall / (FRAMES * pause):.3f} (at least {max(1, displayFrame / pause):.3f});"
+                  f" drawings in a frame of their own {ownFrames}/{FRAMES}")
             print(f"  {Distribution(puts, displayFrame)}")
     finally:
         browser.close()

@@ -48,16 +48,22 @@ void TSdlEventSources::WaitForMore() {
     // Events Xlib has already read would never wake a poll() on its socket.
     if (!x11_.HasQueuedEvents()) glib_.Wait(x11_.Fd());
   } else if (wayland_.Exists()) {
-    wayland_.PrepareWait();
-    glib_.Wait(wayland_.Fd());
+    if (wayland_.PrepareWait()) glib_.Wait(wayland_.Fd());
   } else {
     glib_.Wait(-1, NoSocketSliceMs);
   }
 }
 
+bool TSdlEventSources::TakeSdlEvent(SDL_Event& event) {
+  // SDL_PollEvent says "none" at the end of the events its last look found,
+  // though more may have come in behind them since (a dance that answers the
+  // compositor's pings pumps them in): a second look takes those.
+  return SDL_PollEvent(&event) || (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && SDL_PollEvent(&event));
+}
+
 TSdlEventSources::TNext TSdlEventSources::WaitNext(SDL_Event& event, TA11yButton*& action) {
   for (;;) {
-    if (SDL_PollEvent(&event)) return nxEvent;
+    if (TakeSdlEvent(event)) return nxEvent;
     action = actions_.Take();
     if (action) return nxAction;
     KnowConnection();
@@ -70,7 +76,7 @@ TSdlEventSources::TNext TSdlEventSources::WaitNext(SDL_Event& event, TA11yButton
 TSdlEventSources::TNext TSdlEventSources::PollNext(SDL_Event& event, TA11yButton*& action) {
   glib_.DispatchPending();
   ServeA11yBus();
-  if (SDL_PollEvent(&event)) return nxEvent;
+  if (TakeSdlEvent(event)) return nxEvent;
   action = actions_.Take();
   return action ? nxAction : nxNone;
 }

@@ -46,6 +46,8 @@ class TSdlEventSources {
   TWaylandConnection& Wayland();
 
  private:
+  // SDL's next event, if any is queued.
+  static bool TakeSdlEvent(SDL_Event& event);
   void KnowConnection();
   // Blocks until the window system's socket or GLib has news.
   void WaitForMore();

@@ -266,19 +266,34 @@ var DansePage = {
 
   // Resolves once the browser has painted what was put on the canvas: the
   // frame callback runs before the paint, a task queued from it after. That
-  // task is a timer, not a message: WebKit runs messages ahead of its layer
-  // flush, which would then wait out the next pause, but timers after it (a
-  // timer set outside a timer is never held back). A hidden page paints
-  // nothing, runs no frame callbacks and holds timers back: a message alone.
+  // task is a timer, which no engine holds back when it is set outside a
+  // timer, where a port's message takes WebKit some 3 ms to deliver, idle or
+  // not, on every frame. A hidden page paints nothing, runs no frame callbacks
+  // and holds timers back: a message alone,
+  // also when the page is hidden while it waits for its frame.
   painted() {
     return new Promise((resolve) => {
-      if (document.visibilityState == "hidden") {
+      let settled = false;
+      const settle = () => {
+        if (settled) return;
+        settled = true;
+        document.removeEventListener("visibilitychange", hidden);
+        resolve();
+      };
+      const message = () => {
         const channel = new MessageChannel();
-        channel.port1.onmessage = () => resolve();
+        channel.port1.onmessage = settle;
         channel.port2.postMessage(0);
-      } else {
-        requestAnimationFrame(() => setTimeout(resolve, 0));
+      };
+      const hidden = () => {
+        if (document.visibilityState == "hidden") message();
+      };
+      if (document.visibilityState == "hidden") {
+        message();
+        return;
       }
+      document.addEventListener("visibilitychange", hidden);
+      requestAnimationFrame(() => setTimeout(settle, 0));
     });
   },
 

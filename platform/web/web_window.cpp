@@ -129,7 +129,8 @@ void TWebWindow::Repaint() {
 
 void TWebWindow::Press(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= presses_.size()) return;
-  const auto& press = presses_[static_cast<std::size_t>(index)];
+  // A copy: the press may add buttons, and so move the table.
+  const std::function<void()> press = presses_[static_cast<std::size_t>(index)];
   if (!press) return;
   // The press does not throw: the forms layer shows its errors itself.
   page::PressStarted();

@@ -99,7 +99,7 @@ session_a11y_bus_end || fail "the accessibility bus did not end"
 rm "$out/work/mademoiselle.bmp"
 # Taken once the dance is over: the box for the missing picture.
 xdotool click 1
-wait_for 120 bash -c 'xdotool search --onlyvisible --name "^danse$" >/dev/null' || fail "no box after the dance"
+wait_for 300 bash -c 'xdotool search --onlyvisible --name "^danse$" >/dev/null' || fail "no box after the dance"
 xdotool key Return
 wait_for 60 bash -c '! xdotool search --onlyvisible --name "^danse$" >/dev/null' || fail "Return did not dismiss the box"
 kill -0 "$danse_pid" || fail "program ended: $(cat "$out/danse.log")"

@@ -92,7 +92,7 @@ sed 's/^/   /' <<<"$STATE"
 step "a reader hears the keys, with their keysyms and keycodes"
 reader --timeout 60 keys 3 >"$out/keys" 2>"$out/keys.err" &
 keys_pid=$!
-listening() { kill -0 "$keys_pid" 2>/dev/null && grep -q '^listening$' "$out/keys"; }
+listening() { kill -0 "$keys_pid" 2>/dev/null && grep -qs '^listening$' "$out/keys"; }
 wait_for 60 listening || fail "no reader listening: $(cat "$out/keys.err")"
 # Keys that do nothing in danse: "a", and shift+1, "!" on the layout's US keyboard.
 press a shift+1
@@ -118,8 +118,9 @@ if [ "$desktop" != kwin ]; then
   traffic modal danse || fail "the box is not marked modal for the compositor"
 fi
 if [ "$desktop" = gnome ]; then
-  wait_for_state 20 bash -c "'$here/gnome_shell.py' windows | grep '^danse|.*|focus|wayland\$'" ||
-    fail "GNOME Shell does not see the box with the focus:$(said)"
+  # The shell lists an attached dialog with its parent's, or not at all: Vue has lost the focus.
+  wait_for_state 20 bash -c "'$here/gnome_shell.py' windows | grep '^Vue|.*|-|wayland\$'" ||
+    fail "GNOME Shell still has the focus on Vue:$(said)"
   step "the box attached to Vue: the shell dims it"
   wait_for 20 screen_pixel_is dimmed $((cx + 300)) $((cy + 300)) ! FFFFFF || fail "Vue is not dimmed under its box"
   echo "   Vue's background under the box: $(pixel dimmed $((cx + 300)) $((cy + 300)))"
@@ -135,7 +136,7 @@ if shows; then
   wait_for 20 left || fail "the pointer did not leave Vue"
   if [ "$desktop" = gnome ]; then
     has_keyboard danse || fail "the click gave the keyboard to $(traffic keyboard), not to the box"
-    windows | grep -q '^danse|.*|focus|wayland$' || fail "the click took the focus from the box: $(windows)"
+    windows | grep -q '^Vue|.*|-|wayland$' || fail "the click gave Vue the focus: $(windows)"
     echo "   the box keeps the keyboard"
   else
     # xdg-shell has no modal dialogs, and KWin 5.27 knows no other protocol for them.

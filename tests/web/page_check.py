@@ -8,15 +8,19 @@ column says where a row runs: what the page shows at start, the error box for ea
 pressing, of clicking behind it and of closing it, the dance (frames on the screen, the opening
 placement, the button never covered, a click made mid-dance, the window busy meanwhile), the trail
 kept through a zoom, a resize, a hidden tab and the back-forward cache, the picture replaced on the
-server, each way the picture can fail to come or to read, the window on phones, tablets and large
-screens, the window on denser screens (the canvas at the screen's pixels, the picture sampled there,
-the caption at the screen's resolution), and a reader's minimum font size. Every wait is for a state
-read from the page; the bounds only guard against a hang. Exit 77: none of the engines is installed
-(skipped)."""
+server, each way the picture can fail to come or to read (a server that trickles, a picture over the
+page's budget), a picture that grows the page's memory, clicks during a dance, a dance in a hidden
+page, the window on phones, tablets and large screens, the window on denser screens (the canvas at
+the screen's pixels, the picture sampled there, the caption at the screen's resolution), and a
+reader's minimum font size. Every wait is for a state read from the page; the bounds only guard
+against a hang. Exit 77: none of the engines is installed (skipped)."""
 import argparse
 import base64
 import shutil
+import signal
+import struct
 import sys
+import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -40,6 +44,11 @@ FRAMES = 400
 DANCE_BOUND = 600
 MINIMUM_FONT = 24
 ELSEWHERE = "ailleurs.html"  # another page of the site, to leave the program's for
+# The longest the page waits for the picture.
+FETCH_BOUND = 30
+OUT_OF_MEMORY_TEXT = "Mémoire insuffisante."
+# The page's memory, which only grows.
+MEMORY = "wasmMemory.buffer.byteLength"
 
 
 def Scale(value, ppi):
@@ -60,9 +69,15 @@ def ScaleRect(rect, ppi):
 RECORDER = """
 (() => {
   const record = window.__danse = {puts: [], frame: 0, readBackFrom: Infinity, readBackAt: -1, readBack: null,
-                                   clicks: []};
-  const tick = () => { record.frame++; requestAnimationFrame(tick); };
+                                   clicks: [], counting: true};
+  const tick = () => { record.frame++; if (record.counting) requestAnimationFrame(tick); };
   requestAnimationFrame(tick);
+  // The count of frames stopped and started again: a frame callback of its own always waiting
+  // changes how an engine runs the page's callbacks when it hides the page.
+  record.count = (counting) => {
+    if (counting && !record.counting) requestAnimationFrame(tick);
+    record.counting = counting;
+  };
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, ...dirty) {
     put.call(this, image, dx, dy, ...dirty);
@@ -162,6 +177,8 @@ FAILURE_TABLE = [
     ("network error", MISSING_TEXT),
     ("cut short", "Erreur de lecture du flux."),
     ("not a picture", "Image bitmap incorrecte."),
+    # 16384 x 16384 in 68 bytes: a gigabyte of pixels, over the page's budget.
+    ("over the page's budget", OUT_OF_MEMORY_TEXT),
 ]
 
 # What a browser never loses a canvas's pixels through, though the old page repainted on each:
@@ -189,6 +206,27 @@ VIEWPORT_TABLE = [
     ("laptop", 1440, 900, 2, False, ("dance", "dense")),
     ("desktop at 3x", 1280, 800, 3, False, ("dance", "dense")),
 ]
+
+
+def RunLengthPicture(width, height, top=0):
+    """An 8-bit run-length BMP of width x height, black but for red and blue squares of 40 pixels
+    over its top rows, 600 pixels wide; and that corner as it shows (600 x top)."""
+    palette = bytes([255, 255, 255, 0, 0, 0, 200, 0, 200, 0, 0, 0])  # blue, green, red, 0
+    colours = {1: (200, 0, 0), 2: (0, 0, 200)}
+    corner = Image.new("RGB", (600, max(top, 1)))
+    data = bytearray()
+    for y in range(height - 1, -1, -1):  # the bottom row first
+        if y < top:
+            for x in range(0, 600, 40):
+                index = 1 + (x // 40 + y // 40) % 2
+                data += bytes([40, index])
+                corner.paste(colours[index], (x, y, x + 40, y + 1))
+        data += b"\0\0"  # the end of the row
+    data[-2:] = b"\0\1"  # the end of the picture instead
+    offset = 14 + 40 + len(palette)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(data), 2835, 2835, 3, 0)
+    header = b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset)
+    return header + info + palette + bytes(data), corner
 
 
 class PageCheck:
@@ -345,8 +383,8 @@ class PageCheck:
         self.Expect(f"{row}: opening placement pixel-exact", drawn.tobytes() == expected.tobytes(), True)
         return first
 
-    def WaitForDrawings(self, count):
-        self.browser.WaitFor(f"{count} drawings", f"window.__danse.puts.length >= {count}", bound=DANCE_BOUND)
+    def WaitForDrawings(self, count, dances=1):
+        self.browser.WaitFor(f"{count} drawings", f"window.__danse.puts.length >= {count}", bound=dances * DANCE_BOUND)
 
     def CheckDance(self):
         shutil.copyfile(Path(self.site.folder).parent / "original" / PICTURE, Path(self.site.folder) / PICTURE)
@@ -438,8 +476,8 @@ class PageCheck:
             self.WaitForFrames(5)
             self.Expect(f"{what}: the trail kept pixel for pixel", self.Trail().tobytes() == trail.tobytes(), True)
             self.ExpectShown(f"{what}: the screen shows it", trail)
-        drawn = self.Puts()
         # A canvas whose context the browser lost comes back blank: the window repaints, the button stays.
+        drawn = self.Puts()
         self.Eval("document.querySelector('canvas').dispatchEvent(new Event('contextrestored'))")
         self.browser.WaitFor("the repaint", f"window.__danse.puts.length > {drawn}")
         self.browser.WaitFor("the background alone", NOT_WHITE + " == 0")
@@ -473,14 +511,110 @@ class PageCheck:
                 served.write_bytes(original[:len(original) // 2])
             elif how == "not a picture":
                 served.write_bytes(b"<html>Not here</html>\n" * 8)
+            elif how == "over the page's budget":
+                served.write_bytes(RunLengthPicture(16384, 16384)[0])
+            memory = self.Eval(MEMORY)
             self.browser.Click(*self.ButtonCentre())
             self.WaitForBox()
             self.site.Drop("/" + PICTURE, False)
             self.Expect(f"{how}: box text", self.Eval("document.querySelector('.danse-box-text').textContent"), text)
+            if how == "over the page's budget":
+                self.Expect(f"{how}: refused before the page's memory grew", self.Eval(MEMORY), memory)
             self.CloseBox("Escape")
             self.Expect(f"{how}: nothing drawn", self.Puts(), before)
         served.unlink()
         served.write_bytes(original)
+
+    def CheckTrickle(self):
+        """A server that all but stalls: the page shows it waits, then gives up at its bound with the
+        box, and the request is dropped."""
+        before = self.Puts()
+        abandoned = self.site.Abandoned()
+        self.site.Trickle("/" + PICTURE)
+        under = "getComputedStyle(document.elementFromPoint(%f, %f)).cursor" % tuple(self.ButtonCentre())
+        start = time.monotonic()
+        self.browser.Click(*self.ButtonCentre())
+        self.browser.WaitFor("the page waiting", under + " == 'progress'")
+        self.Expect("trickled: the pointer over Danses shows the page busy", self.Eval(under), "progress")
+        self.browser.WaitFor("the error box", "!!document.querySelector('dialog[open]')", bound=4 * FETCH_BOUND)
+        waited = time.monotonic() - start
+        self.Expect(f"trickled: given up at the page's bound, not before ({waited:.1f} s)", waited >= FETCH_BOUND,
+                    True)
+        self.CheckBox("trickled")
+        self.Expect("trickled: the page no longer busy",
+                    self.Eval("getComputedStyle(document.querySelector('.danse-button .danse-caption')).cursor")
+                    != "progress", True)
+        engines.WaitFor("the request dropped by the page", lambda: self.site.Abandoned() > abandoned,
+                        bound=FETCH_BOUND)
+        self.site.Trickle("/" + PICTURE, False)
+        self.CloseBox("Escape")
+        self.Expect("trickled: nothing drawn", self.Puts(), before)
+
+    # --- the page's memory
+    def CheckMemoryGrown(self, sample):
+        """A picture far larger than the page's memory at start, under its budget: its dance draws in
+        the memory grown for it, as does the next one."""
+        served = Path(self.site.folder) / PICTURE
+        kept = served.read_bytes()
+        memory = self.Eval(MEMORY)
+        large, corner = RunLengthPicture(6000, 6000, 400)
+        served.write_bytes(large)
+        first = self.DanceAndCheckOpening("6000 x 6000, the page's memory grown", corner)
+        self.WaitForDrawings(first + FRAMES + 1)
+        grown = self.Eval(MEMORY)
+        self.Expect("6000 x 6000: the page's memory grew for it, by less than half a gigabyte",
+                    memory < grown < memory + (512 << 20), True)
+        served.write_bytes(kept)
+        first = self.DanceAndCheckOpening("the sample after it", sample)
+        self.WaitForDrawings(first + FRAMES + 1)
+        self.browser.WaitFor("the end of the press", BUSY + " === null")
+
+    # --- input during a dance, a dance out of sight
+    def CheckClicksDuringDance(self, picture):
+        """Three clicks during a dance: three dances more, one for each, as on the desktop."""
+        first = self.DanceAndCheckOpening("three clicks during a dance: the first", picture)
+        self.WaitForDrawings(first + 50)
+        clicks = self.Eval("window.__danse.clicks.length")
+        for n in range(1, 4):
+            self.browser.Click(*self.ButtonCentre())
+            self.browser.WaitFor("the click received", f"window.__danse.clicks.length >= {clicks + n}")
+        clickedAt = self.Eval("window.__danse.clicks[window.__danse.clicks.length - 1]")
+        end = first + 4 * (FRAMES + 1)
+        try:
+            self.WaitForDrawings(end, dances=4)
+            self.browser.WaitFor("the end of the press", BUSY + " === null")
+            self.WaitForFrames(5)
+        except engines.TimedOut:
+            pass  # the count below says how many came
+        self.Expect("three clicks during a dance: three dances more, and nothing else", self.Puts(), end)
+        puts = self.Eval(f"window.__danse.puts.slice({first}, {end})")
+        self.Expect("three clicks during a dance: made before its end",
+                    len(puts) > FRAMES and clickedAt < puts[FRAMES]["t"], True)
+        _, rect = self.ExpectedOpening(picture)
+        self.Expect("three clicks during a dance: each dance starts with the opening placement",
+                    [[p["x"], p["y"], p["w"], p["h"]] for p in puts[::FRAMES + 1]], [list(rect)] * 4)
+
+    def CheckHiddenDance(self, picture):
+        """A page hidden mid-dance, which paints nothing and runs no frame callbacks, dances on to the
+        end all the same."""
+        first = self.DanceAndCheckOpening("hidden mid-dance", picture)
+        self.WaitForDrawings(first + 20)
+        # The page's own frame callback alone, as in a page nothing else runs in.
+        self.Eval("window.__danse.count(false)")
+        self.browser.Hide()
+        self.browser.WaitFor("the page hidden", "document.visibilityState == 'hidden'")
+        hiddenAt = self.Puts()
+        try:
+            self.WaitForDrawings(first + FRAMES + 1)
+        except engines.TimedOut:
+            pass
+        self.Expect("hidden mid-dance: the dance went on to its end while hidden",
+                    [hiddenAt < first + FRAMES + 1, self.Puts() - first, self.Eval("document.visibilityState")],
+                    [True, FRAMES + 1, "hidden"])
+        self.browser.Show()
+        self.browser.WaitFor("the page shown", "document.visibilityState == 'visible'")
+        self.Eval("window.__danse.count(true)")
+        self.browser.WaitFor("the end of the press", BUSY + " === null")
 
     # --- any screen
     def CheckViewports(self):
@@ -619,6 +753,10 @@ def RunEngine(engine, source, work):
             check.CheckTrailKept()
             check.CheckReplaced(picture)
             check.CheckFailures()
+            check.CheckTrickle()
+            check.CheckMemoryGrown(picture)
+            check.CheckClicksDuringDance(picture)
+            check.CheckHiddenDance(picture)
             check.CheckViewports()
             failures += check.failures
         finally:
@@ -642,6 +780,8 @@ def main():
     parser.add_argument("work", type=Path)
     parser.add_argument("--engines", default=",".join(engines.ENGINES))
     args = parser.parse_args()
+    # A hang guard's end (ctest's timeout) still closes the browsers and their displays.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(f"stopped by signal {number}"))
     chosen = args.engines.split(",")
     failures, ran = [], []
     for engine in chosen:

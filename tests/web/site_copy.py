@@ -1,9 +1,10 @@
 """A copy of the web build's site for a test or the benchmark to change: a recorder script loaded
 before the program, in any engine (none has to offer a way to inject it), served on 127.0.0.1
-by scripts/serve-site.py's server, which can also drop the answer to a request."""
+by scripts/serve-site.py's server, which can also drop the answer to a request or trickle it."""
 import importlib.util
 import shutil
 import threading
+import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -29,6 +30,8 @@ class TSite:
         head = html.index("<head>") + len("<head>")
         page.write_text(html[:head] + f'\n<script src="{RECORDER_NAME}"></script>' + html[head:])
         self.dropped = set()  # paths whose requests get no answer
+        self.trickled = set()  # paths whose answers come a few bytes a second
+        self.abandoned = 0  # trickled answers whose client went before the end
         self.lock = threading.Lock()
         server = LoadServer()
         site = self
@@ -38,11 +41,33 @@ class TSite:
                 path = self.path.split("?")[0]
                 with site.lock:
                     drop = path in site.dropped
+                    trickle = path in site.trickled
                 if drop:
                     # The connection closed without a word: the browser's fetch fails as on a network error.
                     self.close_connection = True
                     return
+                if trickle:
+                    self.Trickle(path)
+                    return
                 super().do_GET()
+
+            def Trickle(self, path):
+                """The file at 50 bytes a second, as from a server that has all but stalled; a client
+                that goes before the end is counted."""
+                body = (site.folder / path.lstrip("/")).read_bytes()
+                self.send_response(200)
+                self.send_header("Content-Type", "image/bmp")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.close_connection = True
+                try:
+                    for at in range(0, len(body), 50):
+                        self.wfile.write(body[at:at + 50])
+                        self.wfile.flush()
+                        time.sleep(1)  # the server's pace, not a test's wait
+                except ConnectionError:
+                    with site.lock:
+                        site.abandoned += 1
 
         self.server = server.Serve(str(self.folder), handler=Handler)
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
@@ -52,6 +77,16 @@ class TSite:
         closed without an answer."""
         with self.lock:
             (self.dropped.add if drop else self.dropped.discard)(path)
+
+    def Trickle(self, path, trickle=True):
+        """Whether the answers for path come at 50 bytes a second."""
+        with self.lock:
+            (self.trickled.add if trickle else self.trickled.discard)(path)
+
+    def Abandoned(self):
+        """How many trickled answers their client gave up."""
+        with self.lock:
+            return self.abandoned
 
     def close(self):
         self.server.shutdown()

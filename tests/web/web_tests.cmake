@@ -1,13 +1,15 @@
 # The web build's tests, label web: the graphics unit tests built for the web
 # and run under node, where the reader runs as in the page (same wasm, same
-# libc++), and the page driven in each browser engine: Chromium, Firefox ESR
-# and WebKitGTK.
-foreach(name canvas_test bmp_test bmp_alloc_test bmp_regression_test)
+# libc++), the page's memory under the picture budget, and the page driven in
+# each browser engine: Chromium, Firefox ESR and WebKitGTK.
+foreach(name canvas_test bmp_test bmp_alloc_test bmp_regression_test page_memory_test)
   set(sources)
   if(name STREQUAL "canvas_test")
     set(sources canvas_test.cpp clip_test.cpp)
   elseif(name STREQUAL "bmp_test")
     set(sources bmp_decode_test.cpp bmp_error_test.cpp bmp_rle_test.cpp bmp_stream_test.cpp)
+  elseif(name STREQUAL "page_memory_test")
+    set(sources web/page_memory_test.cpp)
   else()
     set(sources ${name}.cpp)
   endif()

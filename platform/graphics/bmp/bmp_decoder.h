@@ -18,8 +18,8 @@ struct TBmpPicture {
 struct TBmpLimits {
   // Pictures with more pixels are refused as too large to allocate. Run-length
   // files can describe huge pictures in a few bytes, so this keeps a hostile
-  // file from taking all memory; 2^30 pixels are 4 GiB.
-  std::uint64_t MaxPixels = std::uint64_t{1} << 30;
+  // file from taking all memory; by default the system's own budget.
+  std::uint64_t MaxPixels = MaxPicturePixels;
 };
 
 // Decodes a whole BMP file, reading it once through a buffer of at most a

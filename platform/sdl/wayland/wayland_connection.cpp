@@ -72,10 +72,16 @@ TWaylandConnection& TWaylandConnection::operator=(TWaylandConnection&& other) no
 
 int TWaylandConnection::Fd() const { return display_ ? wl_display_get_fd(display_) : -1; }
 
-void TWaylandConnection::PrepareWait() {
-  if (!display_) return;
+bool TWaylandConnection::PrepareWait() {
+  if (!display_) return false;
   if (globals_->Queue) wl_display_dispatch_queue_pending(display_, globals_->Queue);
+  // Another reader of the socket (EGL's, our round trip) may have queued
+  // SDL's events meanwhile: libwayland refuses to read while any wait. The
+  // read itself is left to SDL (one thread: nobody reads before our poll()).
+  if (wl_display_prepare_read(display_) != 0) return false;
+  wl_display_cancel_read(display_);
   wl_display_flush(display_);
+  return true;
 }
 
 std::unique_ptr<TGtkModal> TWaylandConnection::MarkModal(SDL_Window* window) {

@@ -24,10 +24,12 @@ class TWaylandConnection {
 
   bool Exists() const { return display_ != nullptr; }
   int Fd() const;
-  // Serves our own objects' news, and sends what is buffered (SDL's answers
-  // to the compositor among it). Call once SDL's queue is empty, right
-  // before waiting on Fd().
-  void PrepareWait();
+  // Serves our own objects' news, then sends what is buffered (SDL's
+  // answers to the compositor among it) and returns true, unless events
+  // already read wait for SDL's dispatch (false: no poll() would see them).
+  // Call once SDL's queue is empty, right before a poll() on Fd(); SDL
+  // reads what that poll() finds.
+  bool PrepareWait();
   // Makes window, shown and given its parent, a modal dialog of it where the
   // compositor knows modality (GNOME Shell); null elsewhere. The mark is
   // kept as long as it lives, and must go before the window.
