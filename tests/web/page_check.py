@@ -40,6 +40,9 @@ WHITE = (255, 255, 255)
 BUTTON_BOX = (16, 8, 97, 33)  # left, top, width, height in the client area
 OPENING = (100, 100)
 FRAMES = 400
+BREATHE = 200  # the frames in place, at the opening's corner, before the picture wanders
+# The most a wandering picture moves in a frame, in layout pixels: its drift and its jitter.
+WANDER_STEP = 16
 # A dance on a loaded machine with two cores takes far longer than on this one.
 DANCE_BOUND = 600
 MINIMUM_FONT = 24
@@ -65,11 +68,13 @@ def ScaleRect(rect, ppi):
 
 # Counts what reaches the client canvas, in which animation frame, and when; keeps a read-back
 # of the canvas after the first drawing, from the one the test names on, that is not a repaint;
-# notes clicks as the page receives them.
+# notes clicks as the page receives them, and where each press ended, in drawings: a dance draws its
+# opening and each frame but those wholly outside the client area, which change nothing (a wandering
+# picture may leave it), so a count of drawings alone does not tell a dance's end.
 RECORDER = """
 (() => {
   const record = window.__danse = {puts: [], frame: 0, readBackFrom: Infinity, readBackAt: -1, readBack: null,
-                                   clicks: [], counting: true};
+                                   clicks: [], counting: true, ends: []};
   const tick = () => { record.frame++; if (record.counting) requestAnimationFrame(tick); };
   requestAnimationFrame(tick);
   // The count of frames stopped and started again: a frame callback of its own always waiting
@@ -94,6 +99,14 @@ RECORDER = """
     }
   };
   document.addEventListener("click", () => record.clicks.push(performance.now()), true);
+  document.addEventListener("DOMContentLoaded", () => {
+    if (typeof DansePage == "undefined") return;
+    const ended = DansePage.pressEnded;
+    DansePage.pressEnded = function (...args) {
+      record.ends.push(record.puts.length);
+      return ended.apply(this, args);
+    };
+  });
 })();
 """
 
@@ -114,6 +127,11 @@ INSIDE = """((a, b) => a.left >= b.left - 0.5 && a.top >= b.top - 0.5 && a.right
   && a.bottom <= b.bottom + 0.5)(document.querySelector(%r).getBoundingClientRect(),
   document.querySelector(%r).getBoundingClientRect())"""
 BUSY = "document.querySelector('.danse-window').getAttribute('aria-busy')"
+# What a dance that stopped leaves to read: the drawings and the last one's frame and time, the
+# frames counted, the clock, and the page's visibility and focus.
+DANCE_STATE = """(r => ({puts: r.puts.length, last: r.puts[r.puts.length - 1], frame: r.frame, counting: r.counting,
+  now: performance.now(), visibility: document.visibilityState, focus: document.hasFocus(),
+  busy: document.querySelector('.danse-window').getAttribute('aria-busy')}))(window.__danse)"""
 STATUS = "document.querySelector('.danse-window [role=status]').textContent"
 
 
@@ -383,8 +401,37 @@ class PageCheck:
         self.Expect(f"{row}: opening placement pixel-exact", drawn.tobytes() == expected.tobytes(), True)
         return first
 
-    def WaitForDrawings(self, count, dances=1):
-        self.browser.WaitFor(f"{count} drawings", f"window.__danse.puts.length >= {count}", bound=dances * DANCE_BOUND)
+    def WaitInDance(self, what, expression, bound):
+        try:
+            return self.browser.WaitFor(what, expression, bound=bound)
+        except engines.TimedOut as error:
+            # Where a dance stopped, and whether the page still runs frames and timers.
+            state = self.Eval(DANCE_STATE)
+            raise engines.TimedOut(f"{error}; the page: {state}") from None
+
+    def WaitForDrawings(self, count):
+        self.WaitInDance(f"{count} drawings", f"window.__danse.puts.length >= {count}", DANCE_BOUND)
+
+    def Ends(self, first):
+        """Where each press ended since the drawing first, in drawings."""
+        return self.Eval(f"window.__danse.ends.filter(e => e > {first})")
+
+    def WaitForDances(self, first, dances=1):
+        """Waits for the end of as many presses as dances from the drawing first on; returns where
+        each ended."""
+        return self.WaitInDance(f"the end of {dances} dance(s)", f"(e => e.length >= {dances} && e.slice(0, {dances}))"
+                                f"(window.__danse.ends.filter(e => e > {first}))", dances * DANCE_BOUND)
+
+    def ExpectDanceDrawn(self, what, puts):
+        """A dance's drawings: its opening and each of its frames, but frames wholly outside the client
+        area. Those come only after a wandering frame a step from the client's edge, its drawing
+        then a strip at most a step wide."""
+        strip = Scale(WANDER_STEP, self.Ppi()) + 1
+        left = any(p["w"] <= strip or p["h"] <= strip for p in puts[BREATHE + 1:])
+        expected = len(puts) if left and BREATHE < len(puts) < FRAMES + 1 else FRAMES + 1
+        if expected != FRAMES + 1:
+            print(f"note [{self.browser.name}] {what}: {FRAMES + 1 - len(puts)} frames outside the client area")
+        self.Expect(what, len(puts), expected)
 
     def CheckDance(self):
         shutil.copyfile(Path(self.site.folder).parent / "original" / PICTURE, Path(self.site.folder) / PICTURE)
@@ -401,20 +448,18 @@ class PageCheck:
         # A click now, mid-dance: it must wait for this dance's end.
         self.browser.Click(*self.ButtonCentre())
         clickAt = self.Eval("window.__danse.clicks[window.__danse.clicks.length - 1]")
-        end = first + FRAMES + 1
-        self.WaitForDrawings(end)
+        end, after = self.WaitForDances(first, 2)
         puts = self.Eval(f"window.__danse.puts.slice({first}, {end})")
-        self.Expect("drawings in the first dance", len(puts), FRAMES + 1)
+        self.ExpectDanceDrawn("drawings in the first dance", puts)
         self.Expect("each drawing shown in an animation frame of its own",
                     all(b["frame"] > a["frame"] for a, b in zip(puts, puts[1:])), True)
         self.Expect("the click made mid-dance came before the dance's end", clickAt < puts[-1]["t"], True)
         # The second dance, from the click made during the first.
-        self.WaitForDrawings(end + FRAMES + 1)
-        second = self.Eval(f"window.__danse.puts.slice({end}, {end + FRAMES + 1})")
+        second = self.Eval(f"window.__danse.puts.slice({end}, {after})")
         expected, rect = self.ExpectedOpening(picture)
         self.Expect("the second dance starts with the opening placement, after the first",
                     [second[0]["x"], second[0]["y"], second[0]["w"], second[0]["h"]], list(rect))
-        self.Expect("the second dance's drawings", len(second), FRAMES + 1)
+        self.ExpectDanceDrawn("the second dance's drawings", second)
         self.browser.WaitFor("the end of the press", BUSY + " === null")
         self.Expect("after the dance: the status says it ended, politely",
                     [self.Eval(STATUS), self.Eval("document.querySelector('.danse-window [role=status]')"
@@ -422,7 +467,7 @@ class PageCheck:
                     [ENDED_TEXT, True])
         # Nothing more is drawn once the queue is empty, which the count staying put across frames shows.
         self.WaitForFrames(5)
-        self.Expect("drawings in all after two dances", self.Puts(), end + FRAMES + 1)
+        self.Expect("drawings in all after two dances", self.Puts(), after)
         final = self.ScreenCrop(button)
         self.Expect("the button on the screen never painted over",
                     all(crop[1].tobytes() == final.tobytes() for crop in crops), True)
@@ -489,7 +534,7 @@ class PageCheck:
         replaced = before.transpose(Image.Transpose.ROTATE_90)
         replaced.save(Path(self.site.folder) / PICTURE, format="BMP")
         first = self.DanceAndCheckOpening("picture replaced on the server", replaced)
-        self.WaitForDrawings(first + FRAMES + 1)
+        self.WaitForDances(first)
         self.browser.WaitFor("the end of the press", BUSY + " === null")
 
     # --- the picture failing to come
@@ -560,13 +605,13 @@ class PageCheck:
         large, corner = RunLengthPicture(6000, 6000, 400)
         served.write_bytes(large)
         first = self.DanceAndCheckOpening("6000 x 6000, the page's memory grown", corner)
-        self.WaitForDrawings(first + FRAMES + 1)
+        self.WaitForDances(first)
         grown = self.Eval(MEMORY)
         self.Expect("6000 x 6000: the page's memory grew for it, by less than half a gigabyte",
                     memory < grown < memory + (512 << 20), True)
         served.write_bytes(kept)
         first = self.DanceAndCheckOpening("the sample after it", sample)
-        self.WaitForDrawings(first + FRAMES + 1)
+        self.WaitForDances(first)
         self.browser.WaitFor("the end of the press", BUSY + " === null")
 
     # --- input during a dance, a dance out of sight
@@ -579,20 +624,27 @@ class PageCheck:
             self.browser.Click(*self.ButtonCentre())
             self.browser.WaitFor("the click received", f"window.__danse.clicks.length >= {clicks + n}")
         clickedAt = self.Eval("window.__danse.clicks[window.__danse.clicks.length - 1]")
-        end = first + 4 * (FRAMES + 1)
         try:
-            self.WaitForDrawings(end, dances=4)
+            self.WaitForDances(first, 4)
             self.browser.WaitFor("the end of the press", BUSY + " === null")
             self.WaitForFrames(5)
         except engines.TimedOut:
-            pass  # the count below says how many came
-        self.Expect("three clicks during a dance: three dances more, and nothing else", self.Puts(), end)
-        puts = self.Eval(f"window.__danse.puts.slice({first}, {end})")
+            pass  # the counts below say how many came
+        ends = self.Ends(first)
+        self.Expect("three clicks during a dance: three dances more, and nothing drawn after them",
+                    [len(ends), self.Puts()], [4, ends[-1] if ends else first])
+        if len(ends) != 4:
+            return
+        puts = self.Eval(f"window.__danse.puts.slice({first}, {ends[-1]})")
         self.Expect("three clicks during a dance: made before its end",
-                    len(puts) > FRAMES and clickedAt < puts[FRAMES]["t"], True)
+                    clickedAt < puts[ends[0] - first - 1]["t"], True)
         _, rect = self.ExpectedOpening(picture)
+        starts = [first] + ends[:-1]
         self.Expect("three clicks during a dance: each dance starts with the opening placement",
-                    [[p["x"], p["y"], p["w"], p["h"]] for p in puts[::FRAMES + 1]], [list(rect)] * 4)
+                    [[puts[s - first][k] for k in "xywh"] for s in starts], [list(rect)] * 4)
+        for n, (start, end) in enumerate(zip(starts, ends)):
+            self.ExpectDanceDrawn(f"three clicks during a dance: dance {n + 1}'s drawings",
+                                  puts[start - first:end - first])
 
     def CheckHiddenDance(self, picture):
         """A page hidden mid-dance, which paints nothing and runs no frame callbacks, dances on to the
@@ -605,12 +657,15 @@ class PageCheck:
         self.browser.WaitFor("the page hidden", "document.visibilityState == 'hidden'")
         hiddenAt = self.Puts()
         try:
-            self.WaitForDrawings(first + FRAMES + 1)
+            self.WaitForDances(first)
         except engines.TimedOut:
             pass
+        ends = self.Ends(first)
         self.Expect("hidden mid-dance: the dance went on to its end while hidden",
-                    [hiddenAt < first + FRAMES + 1, self.Puts() - first, self.Eval("document.visibilityState")],
-                    [True, FRAMES + 1, "hidden"])
+                    [len(ends) == 1 and hiddenAt < ends[0], self.Eval("document.visibilityState")], [True, "hidden"])
+        if ends:
+            self.ExpectDanceDrawn("hidden mid-dance: its drawings",
+                                  self.Eval(f"window.__danse.puts.slice({first}, {ends[0]})"))
         self.browser.Show()
         self.browser.WaitFor("the page shown", "document.visibilityState == 'visible'")
         self.Eval("window.__danse.count(true)")
@@ -635,7 +690,7 @@ class PageCheck:
             if "dance" in done:
                 first = self.DanceAndCheckOpening(f"{row}: a {'tap' if touch else 'click'}", Image.open(
                     Path(self.site.folder) / PICTURE).convert("RGB"), press)
-                self.WaitForDrawings(first + FRAMES + 1)
+                self.WaitForDances(first)
                 self.browser.WaitFor("the end of the press", BUSY + " === null")
                 if "dense" in done:
                     self.ExpectShown(f"{row}: the screen shows the canvas one pixel to a screen pixel", self.Trail())
