@@ -27,12 +27,17 @@ static void BM_PauseReference(benchmark::State& state) {
 BENCHMARK(BM_PauseReference)->Unit(benchmark::kMillisecond);
 
 // One frame besides its pause: the next rectangle and a stretch of the
-// sample-sized picture (300 x 400) into it on a desktop-sized surface.
+// sample-sized picture (300 x 400) into it on a desktop-sized surface, on a
+// screen of the argument's density (a 2x desktop has 3840 x 2160 pixels).
 static void BM_FrameWork(benchmark::State& state) {
   const TBitmap picture = testsupport::PatternPicture(300, 400);
-  std::vector<std::uint32_t> pixels(1920 * 1080);
+  const TDensity density(static_cast<int>(state.range(0)), TDensity::LayoutPixelsPerInch);
+  const int width = density.Scale(1920);
+  const int height = density.Scale(1080);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
   TCanvas canvas;
-  canvas.SetSurface({pixels.data(), 1920, 1080, 1920 * 4});
+  canvas.SetSurface({pixels.data(), width, height, std::ptrdiff_t{width} * 4});
+  canvas.SetDensity(density);
   TChoreography choreography;
   int frame = 0;
   for (auto _ : state) {
@@ -41,4 +46,4 @@ static void BM_FrameWork(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_FrameWork)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWork)->ArgName("ppi")->Arg(96)->Arg(144)->Arg(192)->Unit(benchmark::kMicrosecond);

@@ -1,12 +1,22 @@
-// The SDL window's costs under a real display (run under Xvfb): start-up to
-// the first painted window, and one present of a 700 x 500 rectangle.
+// The SDL window's costs under a real display (run under Xvfb, or a Wayland
+// compositor with SDL_VIDEODRIVER=wayland): start-up to the first painted
+// window, one present of a 700 x 500 rectangle, and a dance's frame on the
+// main form at 1x, 1.5x and 2x, beside the pause it follows.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 
+#include "dance/choreography.h"
+#include "dance/pause.h"
+#include "platform/basics/random.h"
+#include "platform/forms/application.h"
+#include "platform/forms/button.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_window.h"
 #include "tests/support/main_window_params.h"
+#include "tests/support/pattern.h"
+#include "tests/support/sdl_backend_at.h"
 
 namespace {
 
@@ -20,8 +30,8 @@ TButtonParams ButtonParams() {
 }
 
 bool HaveDisplay(benchmark::State& state) {
-  if (std::getenv("DISPLAY")) return true;
-  state.SkipWithError("needs an X display (run under Xvfb)");
+  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return true;
+  state.SkipWithError("needs a display (run under Xvfb)");
   return false;
 }
 
@@ -57,5 +67,52 @@ void BM_Present700x500(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Present700x500)->Unit(benchmark::kMicrosecond);
+
+// The application's backend, one for every density.
+testsupport::TSdlBackendAt& BackendAt(int pixelsPerInch) {
+  static testsupport::TSdlBackendAt* backend = [] {
+    auto made = std::make_unique<testsupport::TSdlBackendAt>(96);
+    testsupport::TSdlBackendAt* kept = made.get();
+    Application.Initialize(std::move(made));
+    return kept;
+  }();
+  backend->SetPixelsPerInch(pixelsPerInch);
+  return *backend;
+}
+
+// Frames of a dance on the main form on a screen of the argument's density:
+// the next rectangle, the sample-sized picture stretched into it at the
+// screen's pixels (four times as many at 2x) and put on screen; with the
+// pause before each when paced, as a dance does it.
+void DanceFrames(benchmark::State& state, bool paced) {
+  if (!HaveDisplay(state)) return;
+  BackendAt(static_cast<int>(state.range(0)));
+  TForm form;
+  TButton button1(form);
+  ReadForm1Layout(form, button1);
+  form.Show();
+  Application.ProcessMessages();
+  const TBitmap picture = testsupport::PatternPicture(300, 400);
+  TChoreography choreography;
+  int frame = 0;
+  for (auto _ : state) {
+    if (frame++ % TChoreography::FrameCount == 0) choreography.Reset();
+    const TRect rect = choreography.NextFrame(Random);
+    if (paced) Pause(PauseCount);
+    form.Canvas.StretchDraw(rect, picture);
+  }
+  state.counters["pixels"] = form.Canvas.Surface().Width * form.Canvas.Surface().Height;
+}
+
+// A frame's own cost, frames one after another: the drawing, and the
+// present for as long as the screen takes it (a compositor that is slower
+// than the frames come holds them back here, as a dance's pauses would not).
+void BM_DanceFrame(benchmark::State& state) { DanceFrames(state, false); }
+BENCHMARK(BM_DanceFrame)->ArgName("ppi")->Arg(96)->Arg(144)->Arg(192)->Unit(benchmark::kMicrosecond);
+
+// A dance's step, its pause and its frame: over BM_Pause of the same run it
+// is a dance's length over its 400 pauses.
+void BM_DanceStep(benchmark::State& state) { DanceFrames(state, true); }
+BENCHMARK(BM_DanceStep)->ArgName("ppi")->Arg(96)->Arg(192)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,7 @@ set -euo pipefail
 
 run_packages=(
   cmake ninja-build g++ pkg-config python3 python3-pil
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core libx11-dev
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core libx11-dev libwayland-dev
   libgtest-dev libbenchmark-dev libstb-dev libpixman-1-dev
   libatk1.0-dev libatk-bridge2.0-dev libatspi2.0-dev libdbus-1-dev
   libwayland-dev libxkbcommon-dev  # natively on Wayland: its connection, and key names for readers
@@ -40,6 +40,9 @@ test_packages=(
   g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine unzip
   optipng chromium python3-websocket  # scripts/screenshots.sh and its tests
   valgrind  # counts the real pause's steps
+  # The rows on denser screens: the X resources desktops set (xrdb), and what
+  # the Wayland row reads mutter's screen through (its screen cast over PipeWire).
+  x11-xserver-utils pipewire-bin wireplumber gstreamer1.0-pipewire gstreamer1.0-plugins-base gir1.2-gstreamer-1.0
 )
 
 case "${1:-test}" in

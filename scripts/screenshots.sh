@@ -15,7 +15,7 @@ cmake --build --preset web --target danse danse_site
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/danse-screenshots.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 shots=(/usr/bin/python3 tests/e2e/shots.py)
-"${shots[@]}" run "$scratch/linux" linux-rest=696x480 linux-box linux-dance=696x480 linux-trail=696x480 \
+"${shots[@]}" run "$scratch/linux" linux-rest=696x480 linux-box linux-dance=696x480 linux-trail=696x480 linux-dance-2x=1392x960 \
   -- tests/e2e/shoot_linux.sh build/release/app/danse samples/mademoiselle.bmp "$scratch/linux"
 "${shots[@]}" run "$scratch/windows" windows-rest=696x480 windows-box windows-dance=696x480 windows-trail=696x480 \
   -- bash tests/e2e/shoot_windows.sh build/mingw/app/danse.exe build/mingw/tests/shot-probe.exe \

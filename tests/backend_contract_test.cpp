@@ -1,6 +1,8 @@
 // What every windowing backend promises the forms layer, stated once and run
 // against the build's backend (SDL offscreen on Linux, Win32 under Wine)
-// through its driver: clicks, keys, drawing, repaints, the loop, the error box.
+// through its driver: clicks, keys, drawing, repaints, the loop, the error box;
+// on each screen density the driver can give (the layout's coordinates below
+// are scaled to the screen's pixels as the form scales them).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,16 +26,15 @@ using testsupport::TScreenShot;
 
 constexpr std::uint32_t Red = 0xFF0000;
 
-// The main window's stored layout: a white form with one button near its corner.
-class TBackendContract : public testing::Test {
+// The main window's stored layout: a white form with one button near its
+// corner, on a screen of the parameter's density.
+class TBackendContract : public testing::TestWithParam<int> {
  protected:
-  static void SetUpTestSuite() {
-    driver_ = testsupport::MakeBackendDriver();
-    Application.Initialize();
-  }
+  static void SetUpTestSuite() { driver_ = testsupport::MakeBackendDriver(); }
   static void TearDownTestSuite() { driver_.reset(); }
 
   void SetUp() override {
+    driver_->StartApplication(GetParam());
     ReadForm1Layout(form_, button_);
     button_.OnClick = [this](TObject* sender) {
       EXPECT_EQ(sender, &button_);
@@ -52,7 +53,9 @@ class TBackendContract : public testing::Test {
     form_.Canvas.StretchDraw({0, 0, form_.Canvas.Surface().Width, form_.Canvas.Surface().Height}, red);
   }
 
-  TRect ButtonRect() const { return button_.BoundsRect(); }
+  // The button on the screen, and a point of the layout in the screen's pixels.
+  TRect ButtonRect() const { return form_.Density().Scale(button_.BoundsRect()); }
+  int At(int layout) const { return form_.Density().Scale(layout); }
 
   static std::unique_ptr<TBackendDriver> driver_;
   TForm form_;
@@ -63,10 +66,11 @@ class TBackendContract : public testing::Test {
 
 std::unique_ptr<TBackendDriver> TBackendContract::driver_;
 
-TEST_F(TBackendContract, TheWindowOpensInItsColourWithTheButtonDrawn) {
-  ASSERT_GT(atRest_.Width, 600);
-  ASSERT_GT(atRest_.Height, 400);
-  const std::uint32_t background = atRest_.At(300, 200);
+TEST_P(TBackendContract, TheWindowOpensInItsColourWithTheButtonDrawn) {
+  ASSERT_EQ(form_.Density().Screen(), GetParam());
+  ASSERT_GT(atRest_.Width, At(600));
+  ASSERT_GT(atRest_.Height, At(400));
+  const std::uint32_t background = atRest_.At(At(300), At(200));
   EXPECT_EQ(background, 0xFFFFFFu) << "the highlight text colour, white on both desktops";
   int outsideWrong = 0;
   int insideDifferent = 0;
@@ -78,10 +82,10 @@ TEST_F(TBackendContract, TheWindowOpensInItsColourWithTheButtonDrawn) {
         outsideWrong += atRest_.At(x, y) != background;
     }
   EXPECT_EQ(outsideWrong, 0);
-  EXPECT_GT(insideDifferent, 200) << "the button's face, frame and caption";
+  EXPECT_GT(insideDifferent, At(At(200))) << "the button's face, frame and caption (an area: scaled both ways)";
 }
 
-TEST_F(TBackendContract, AClickIsAPressAndAReleaseBothInside) {
+TEST_P(TBackendContract, AClickIsAPressAndAReleaseBothInside) {
   struct TCase {
     int downX, downY, upX, upY;
     int clicks;
@@ -100,14 +104,15 @@ TEST_F(TBackendContract, AClickIsAPressAndAReleaseBothInside) {
   };
   for (const auto& c : cases) {
     clicks_ = 0;
-    driver_->MouseDown(form_, c.downX, c.downY);
-    driver_->MouseMove(form_, c.upX, c.upY);
-    driver_->MouseUp(form_, c.upX, c.upY);
+    // The first screen pixel of each layout pixel named.
+    driver_->MouseDown(form_, At(c.downX), At(c.downY));
+    driver_->MouseMove(form_, At(c.upX), At(c.upY));
+    driver_->MouseUp(form_, At(c.upX), At(c.upY));
     EXPECT_EQ(clicks_, c.clicks) << c.what;
   }
 }
 
-TEST_F(TBackendContract, SpacePressesTheFocusedButtonOnReleaseEnterAtOnceOtherKeysNever) {
+TEST_P(TBackendContract, SpacePressesTheFocusedButtonOnReleaseEnterAtOnceOtherKeysNever) {
   struct TStep {
     bool down;
     TKey key;
@@ -135,7 +140,7 @@ TEST_F(TBackendContract, SpacePressesTheFocusedButtonOnReleaseEnterAtOnceOtherKe
   }
 }
 
-TEST_F(TBackendContract, DrawingReachesTheScreenAtOnceAndNeverCoversTheButton) {
+TEST_P(TBackendContract, DrawingReachesTheScreenAtOnceAndNeverCoversTheButton) {
   DrawRedEverywhere();
   const TScreenShot drawn = driver_->Screen(form_);
   ASSERT_EQ(drawn.Width, atRest_.Width);
@@ -147,7 +152,7 @@ TEST_F(TBackendContract, DrawingReachesTheScreenAtOnceAndNeverCoversTheButton) {
   EXPECT_EQ(wrong, 0) << "red all round, the button as it was";
 }
 
-TEST_F(TBackendContract, ARepaintBringsBackOnlyBackgroundAndButton) {
+TEST_P(TBackendContract, ARepaintBringsBackOnlyBackgroundAndButton) {
   struct TCase {
     const char* what;
     void (TBackendDriver::*repaint)(const TForm&);
@@ -158,7 +163,7 @@ TEST_F(TBackendContract, ARepaintBringsBackOnlyBackgroundAndButton) {
   };
   for (const auto& c : cases) {
     DrawRedEverywhere();
-    ASSERT_EQ(driver_->Screen(form_).At(300, 200), Red) << c.what;
+    ASSERT_EQ(driver_->Screen(form_).At(At(300), At(200)), Red) << c.what;
     ((*driver_).*c.repaint)(form_);
     const TScreenShot after = driver_->Screen(form_);
     ASSERT_EQ(after.Width, atRest_.Width) << c.what;
@@ -170,7 +175,7 @@ TEST_F(TBackendContract, ARepaintBringsBackOnlyBackgroundAndButton) {
   }
 }
 
-TEST_F(TBackendContract, TheErrorBoxHasItsTitleItsTextAndOneOkButton) {
+TEST_P(TBackendContract, TheErrorBoxHasItsTitleItsTextAndOneOkButton) {
   const auto seen = driver_->ShowErrorBox(form_, "danse", "M\xC3\xA9moire insuffisante.");
   EXPECT_EQ(seen.Title, "danse");
   EXPECT_EQ(seen.Text, "M\xC3\xA9moire insuffisante.");
@@ -181,10 +186,13 @@ TEST_F(TBackendContract, TheErrorBoxHasItsTitleItsTextAndOneOkButton) {
   EXPECT_EQ(clicks_, 0) << "dismissing the box pressed nothing in the window";
 }
 
-TEST_F(TBackendContract, TheLoopEndsWhenTheWindowIsClosed) {
+TEST_P(TBackendContract, TheLoopEndsWhenTheWindowIsClosed) {
   driver_->Close(form_);
   Application.Backend().Run(*form_.Handle());
   SUCCEED() << "Run returned";
 }
+
+INSTANTIATE_TEST_SUITE_P(Densities, TBackendContract, testing::ValuesIn(testsupport::ContractDensities()),
+                         [](const auto& info) { return std::to_string(info.param) + "PixelsPerInch"; });
 
 }  // namespace

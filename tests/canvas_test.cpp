@@ -350,3 +350,86 @@ TEST(Canvas, ClipFollowsChanges) {
 }
 
 }  // namespace
+
+// On a denser surface: the canvas's coordinates are the layout's, each
+// drawing lands on the scaled edges of its rectangle (MulDiv's rounding,
+// written out here in integers) and the picture is sampled at the surface's
+// own pixels: the reference is the same stretch into those edges.
+std::int64_t ScaledEdge(std::int64_t edge, int pixelsPerInch) {
+  const std::int64_t twice = 2 * edge * pixelsPerInch;
+  return twice >= 0 ? (twice + 96) / 192 : -((-twice + 96) / 192);
+}
+
+struct TDenseCase {
+  std::string name;
+  int pixelsPerInch;
+  bool stretch;  // StretchDraw(rect), else Draw(rect.Left, rect.Top)
+  int pictureWidth;
+  int pictureHeight;
+  TRect rect;
+  std::vector<TRect> keptClear = {};  // in surface pixels
+  int surfaceWidth = 40;
+  int surfaceHeight = 30;
+};
+
+class TDenseDrawTest : public testing::TestWithParam<std::tuple<TCopyPath, TDenseCase>> {};
+
+TEST_P(TDenseDrawTest, MatchesTheStretchIntoTheScaledEdges) {
+  const auto& [path, c] = GetParam();
+  SKIP_UNLESS_AVAILABLE(path);
+  const TForcedPath forced(path);
+  TCanvasFixture f(c.surfaceWidth, c.surfaceHeight, c.keptClear);
+  f.canvas.SetDensity(TDensity(c.pixelsPerInch, 96));
+  const TBitmap picture = PatternPicture(c.pictureWidth, c.pictureHeight);
+  const std::int64_t right = c.stretch ? c.rect.Right : std::int64_t{c.rect.Left} + c.pictureWidth;
+  const std::int64_t bottom = c.stretch ? c.rect.Bottom : std::int64_t{c.rect.Top} + c.pictureHeight;
+  if (c.stretch)
+    f.canvas.StretchDraw(c.rect, picture);
+  else
+    f.canvas.Draw(c.rect.Left, c.rect.Top, picture);
+  const int ppi = c.pixelsPerInch;
+  f.Expect(Reference(c.surfaceWidth, c.surfaceHeight, ScaledEdge(c.rect.Left, ppi), ScaledEdge(c.rect.Top, ppi),
+                     ScaledEdge(right, ppi), ScaledEdge(bottom, ppi), picture, c.keptClear, StretchedSource));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TDenseDrawTest,
+    testing::Combine(
+        testing::ValuesIn(Paths),
+        testing::Values(
+            TDenseCase{"DrawTwice", 192, false, 7, 5, {3, 2}}, TDenseCase{"DrawOneAndAHalf", 144, false, 9, 7, {3, 3}},
+            TDenseCase{"DrawOneAndAQuarter", 120, false, 9, 7, {1, 5}},
+            TDenseCase{"DrawThrice", 288, false, 5, 4, {-1, 1}},
+            TDenseCase{"StretchTwice", 192, true, 3, 2, {1, 1, 17, 12}},
+            TDenseCase{"StretchOneAndThreeQuarters", 168, true, 5, 4, {2, 1, 19, 15}},
+            TDenseCase{"ReduceTwice", 192, true, 60, 50, {2, 2, 15, 11}},
+            TDenseCase{"AroundTheButton", 144, true, 6, 6, {0, 0, 30, 20}, {{24, 12, 33, 20}}},
+            TDenseCase{"OverEveryEdgeThrice", 288, true, 11, 9, {-100, -50, 200, 100}},
+            TDenseCase{"WholeInt32RangeEightTimes", 768, true, 7, 5, {Min, Min, Max, Max}},
+            TDenseCase{"NearMaxEightTimes", 768, true, 9, 6, {Max - 3, Max - 3, Max, Max}},
+            TDenseCase{"DrawAtMinEightTimes", 768, false, 9, 9, {Min, Min}},
+            TDenseCase{"WiderThanAChunkTwice", 192, true, 37, 2, {-9, 0, 2200, 2}, {}, 4200, 3})),
+    [](const auto& info) { return PathName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name; });
+
+TEST(Canvas, OnATwiceDenseSurfaceEachPicturePixelIsATwoByTwoBlockAndTheReportIsInItsPixels) {
+  TCanvasFixture f(40, 30);
+  f.canvas.SetDensity(TDensity(192, 96));
+  const TBitmap picture = PatternPicture(7, 5);
+  f.canvas.Draw(3, 2, picture);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 14; ++x) ASSERT_EQ(f.surface.At(6 + x, 4 + y), PatternValue(x / 2, y / 2)) << x << ", " << y;
+  EXPECT_EQ(f.surface.At(5, 4), Background);
+  EXPECT_EQ(f.surface.At(20, 4), Background);
+  EXPECT_EQ(f.reports, (std::vector<TRect>{{6, 4, 20, 14}}));
+}
+
+// A picture larger than its layout rectangle shows more of itself on a
+// denser surface: every one of its 8 x 8 pixels in a 4 x 4 rectangle at 2x.
+TEST(Canvas, OnADenserSurfaceAPictureShowsItsOwnDetail) {
+  TCanvasFixture f(8, 8);
+  f.canvas.SetDensity(TDensity(192, 96));
+  const TBitmap picture = PatternPicture(8, 8);
+  f.canvas.StretchDraw({0, 0, 4, 4}, picture);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(f.surface.At(x, y), PatternValue(x, y)) << x << ", " << y;
+}

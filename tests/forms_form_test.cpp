@@ -1,5 +1,6 @@
 // TForm::Show over the fake backend: the window it asks for, its buttons in
-// tab order with the first focused, and a canvas that keeps clear of them.
+// tab order with the first focused, and a canvas that keeps clear of them;
+// the layout scaled to the screen's density, and followed when that changes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -165,6 +166,126 @@ TEST_F(TFormCanvas, AfterAResizeDrawsOnTheNewSurfaceStillAroundTheButtons) {
   form_.Canvas.StretchDraw({0, 0, 300, 150}, red_);
   ExpectDrawnAroundTheButtons(300, 150);
   EXPECT_EQ(Window().Presented().back(), (TRect{0, 0, 300, 150}));
+}
+
+}  // namespace
+
+namespace {
+
+// A form of the stored layout's kind, on a screen of the backend's density.
+class TFormDensity : public TFakeFormsTest {
+ protected:
+  void ShowAt(int pixelsPerInch) {
+    journal_->PixelsPerInch = pixelsPerInch;
+    form_.Left = 192;
+    form_.Top = 107;
+    form_.Width = 696;
+    form_.Height = 480;
+    form_.Caption = "Vue";
+    form_.Font.Height = -11;
+    Place(button_, 16, 8, 97, 33, "Danses", 0);
+    form_.Show();
+  }
+  // Red drawn over the whole client area, in the layout's units.
+  void DrawRed() { form_.Canvas.StretchDraw({0, 0, 680, 441}, red_); }
+
+  TForm form_;
+  TButton button_{form_};
+  TBitmap red_ = Filled(4, 4, Red);
+};
+
+TEST_F(TFormDensity, TheLayoutIsMultipliedByTheScreensDensityOverItsOwnAndRoundedAsMulDiv) {
+  struct TCase {
+    int pixelsPerInch;
+    TRect outer;  // left, top, right, bottom
+    TFrameExtents frame;
+    TRect button;
+    int fontHeight;
+  };
+  const TCase cases[] = {
+      {96, {192, 107, 888, 587}, {8, 8, 31, 8}, {16, 8, 113, 41}, -11},
+      {120, {240, 134, 1110, 734}, {10, 10, 39, 10}, {20, 10, 141, 51}, -14},
+      {144, {288, 161, 1332, 881}, {12, 12, 47, 12}, {24, 12, 170, 62}, -17},
+      {168, {336, 187, 1554, 1027}, {14, 14, 54, 14}, {28, 14, 198, 72}, -19},
+      {192, {384, 214, 1776, 1174}, {16, 16, 62, 16}, {32, 16, 226, 82}, -22},
+      {288, {576, 321, 2664, 1761}, {24, 24, 93, 24}, {48, 24, 339, 123}, -33},
+      {72, {192, 107, 888, 587}, {8, 8, 31, 8}, {16, 8, 113, 41}, -11},  // below the layout's: as designed
+  };
+  for (const auto& c : cases) {
+    TForm form;
+    TButton button(form);
+    journal_->PixelsPerInch = c.pixelsPerInch;
+    form.Left = 192;
+    form.Top = 107;
+    form.Width = 696;
+    form.Height = 480;
+    form.Font.Height = -11;
+    Place(button, 16, 8, 97, 33, "Danses", 0);
+    form.Show();
+    const TWindowParams& params = journal_->Windows.back()->Params();
+    EXPECT_EQ((TRect{params.Left, params.Top, params.Left + params.Width, params.Top + params.Height}), c.outer)
+        << c.pixelsPerInch;
+    EXPECT_EQ(params.Frame, c.frame) << c.pixelsPerInch;
+    EXPECT_EQ(params.PixelsPerInch, std::max(c.pixelsPerInch, 96));
+    const TButtonParams& made = journal_->Windows.back()->Buttons().at(0);
+    EXPECT_EQ(made.Bounds, c.button) << c.pixelsPerInch;
+    EXPECT_EQ(made.Font.Height, c.fontHeight) << c.pixelsPerInch;
+    EXPECT_EQ(made.Font.Name, "MS Sans Serif");
+    EXPECT_EQ(form.Density().Screen(), std::max(c.pixelsPerInch, 96));
+    EXPECT_EQ(form.Left, 192) << "the layout itself is kept";
+    EXPECT_EQ(button.Width, 97);
+  }
+}
+
+TEST_F(TFormDensity, AFormThatIsNotScaledKeepsItsPixels) {
+  journal_->PixelsPerInch = 192;
+  form_.Scaled = false;
+  form_.Width = 696;
+  Place(button_, 16, 8, 97, 33, "Danses", 0);
+  form_.Show();
+  EXPECT_EQ(Window().Params().Width, 696);
+  EXPECT_EQ(Window().Params().PixelsPerInch, 96);
+  EXPECT_EQ(Window().Buttons().at(0).Bounds, (TRect{16, 8, 113, 41}));
+  EXPECT_TRUE(form_.Density().IsIdentity());
+}
+
+// The canvas draws in the layout's units at the screen's pixels, and keeps
+// clear of the button where the button really is.
+TEST_F(TFormDensity, TheCanvasDrawsAtTheScreensPixelsAroundTheScaledButton) {
+  ShowAt(192);
+  Window().Resize(1360, 882);
+  DrawRed();
+  int wrong = 0;
+  const TRect button{32, 16, 226, 82};
+  for (int y = 0; y < 882; ++y)
+    for (int x = 0; x < 1360; ++x) wrong += Window().Pixel(x, y) != (button.Contains(x, y) ? TFakeWindow::Sentinel : Red);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(Window().Presented().back(), (TRect{0, 0, 1360, 882}));
+  form_.Canvas.Draw(100, 100, red_);
+  EXPECT_EQ(Window().Presented().back(), (TRect{200, 200, 208, 208}));
+}
+
+// Moved to a screen of another density, the window is resized by its
+// system; the form places its button anew and the canvas follows.
+TEST_F(TFormDensity, OnAScreenOfAnotherDensityTheButtonIsPlacedAnewAndTheCanvasFollows) {
+  ShowAt(96);
+  journal_->Calls.clear();
+  Window().MoveToDensity(144, 1020, 662);
+  EXPECT_EQ(journal_->Calls, (std::vector<std::string>{"place Danses"}));
+  EXPECT_EQ(Window().Buttons().at(0).Bounds, (TRect{24, 12, 170, 62}));
+  EXPECT_EQ(Window().Buttons().at(0).Font.Height, -17);
+  EXPECT_EQ(form_.Density().Screen(), 144);
+  form_.Canvas.Draw(100, 100, red_);
+  EXPECT_EQ(Window().Presented().back(), (TRect{150, 150, 156, 156}));
+  DrawRed();
+  EXPECT_EQ(Window().Pixel(24, 12), TFakeWindow::Sentinel) << "the button's new place kept clear";
+  EXPECT_EQ(Window().Pixel(16, 8), Red) << "its old place no longer";
+  // Back, and the same density again: nothing more to do.
+  Window().MoveToDensity(96, 680, 441);
+  EXPECT_EQ(Window().Buttons().at(0).Bounds, (TRect{16, 8, 113, 41}));
+  journal_->Calls.clear();
+  Window().MoveToDensity(96, 680, 441);
+  EXPECT_TRUE(journal_->Calls.empty());
 }
 
 }  // namespace

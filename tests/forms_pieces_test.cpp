@@ -2,6 +2,9 @@
 // word wrapping, the icon reader, the colour table and the error icon.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <vector>
 
 #include "app/danse_icon.h"
@@ -73,6 +76,30 @@ TEST(PaintErrorIcon, RedDiscWhiteCrossAndNothingOutside) {
   TTestSurface clipped(40, 40);
   PaintErrorIcon(clipped.Surface(), 4, 4, {0, 0, 20, 40});
   EXPECT_EQ(clipped.At(4 + 20, 4 + 16), Background);
+}
+
+// Drawn afresh at twice the size, not doubled: the same shapes in proportion,
+// with edges of their own (some 2 x 2 blocks of the double are split).
+TEST(PaintErrorIcon, AtTwiceTheSizeTheSameShapesDrawnAfresh) {
+  TTestSurface once(32, 32);
+  PaintErrorIcon(once.Surface(), 0, 0, {0, 0, 32, 32});
+  TTestSurface twice(64, 64);
+  PaintErrorIcon(twice.Surface(), 0, 0, {0, 0, 64, 64}, 64);
+  EXPECT_TRUE(twice.GuardsIntact());
+  int same = 0;
+  int split = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const std::uint32_t block[] = {twice.At(2 * x, 2 * y), twice.At(2 * x + 1, 2 * y), twice.At(2 * x, 2 * y + 1),
+                                     twice.At(2 * x + 1, 2 * y + 1)};
+      same += std::count(std::begin(block), std::end(block), once.At(x, y));
+      split += !(block[0] == block[1] && block[1] == block[2] && block[2] == block[3]);
+    }
+  EXPECT_GT(same, 4 * 32 * 32 * 9 / 10) << "mostly the 1x picture's colours where it has them";
+  EXPECT_GT(split, 20) << "finer edges than the 1x icon doubled";
+  EXPECT_EQ(twice.At(32, 32), 0xFFFFFFu) << "the cross at the centre";
+  EXPECT_EQ(twice.At(32, 10), 0xE02020u) << "the disc between the arms";
+  EXPECT_EQ(twice.At(1, 1), Background);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The error box's layout without a window: sizes, icon, text lines and the OK
-// button for short, wrapped, unbreakable, multi-line and empty texts.
+// button for short, wrapped, unbreakable, multi-line and empty texts, at 1x
+// and on denser screens.
 #include "platform/classic/message_box_layout.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,36 @@ TEST(LayOutMessageBox, PlacesIconTextAndButtonWithinTheBox) {
     EXPECT_EQ(layout.Lines.size(), c.lines.size()) << c.name;
     EXPECT_EQ(layout.Button, c.button) << c.name;
   }
+}
+
+// On a denser screen the margins, icon, wrapping width and button are
+// scaled; the text's own measures come from the font at its scaled height
+// (here 12 pixels a character, lines 26 apart at 2x; 9 and 20 at 1.5x).
+TEST(LayOutMessageBox, OnADenserScreenTheClassicMeasuresAreScaled) {
+  struct TCase {
+    int pixelsPerInch;
+    int perChar, lineHeight;
+    int width, height;
+    TRect icon, line, button;
+  };
+  const TCase cases[] = {
+      {192, 12, 26, 436, 182, {24, 24, 88, 88}, {112, 43, 400, 69}, {143, 112, 293, 158}},
+      {144, 9, 20, 327, 137, {18, 18, 66, 66}, {84, 32, 300, 52}, {107, 84, 220, 119}},
+  };
+  for (const auto& c : cases) {
+    const auto measure = [&c](const std::string& text) { return c.perChar * static_cast<int>(text.size()); };
+    const TMessageBoxLayout layout =
+        LayOutMessageBox("Image bitmap incorrecte.", measure, c.lineHeight, TDensity(c.pixelsPerInch, 96));
+    EXPECT_EQ(layout.Width, c.width) << c.pixelsPerInch;
+    EXPECT_EQ(layout.Height, c.height) << c.pixelsPerInch;
+    EXPECT_EQ(layout.Icon, c.icon) << c.pixelsPerInch;
+    EXPECT_EQ(layout.LineRects, std::vector<TRect>{c.line}) << c.pixelsPerInch;
+    EXPECT_EQ(layout.Button, c.button) << c.pixelsPerInch;
+  }
+  // Wrapped at 720 pixels at 2x, as at 360 at 1x: the same words on each line.
+  const std::string text = std::string(50, 'a') + " " + std::string(50, 'b') + " " + std::string(20, 'c');
+  const auto twice = [](const std::string& t) { return 12 * static_cast<int>(t.size()); };
+  EXPECT_EQ(LayOutMessageBox(text, twice, 26, TDensity(192, 96)).Lines, LayOutMessageBox(text, SixPerChar, 13).Lines);
 }
 
 }  // namespace

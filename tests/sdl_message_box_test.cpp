@@ -168,7 +168,8 @@ TEST_F(TSdlFormsTest, TheBoxShowsIconWrappedTextAndAFocusedOkButton) {
   const std::string text =
       "Une phrase assez longue pour ne pas tenir sur une seule ligne de la boîte, qui doit donc la couper aux "
       "espaces.";
-  TSdlMessageBox box(windows, fonts, actions, noWayland, static_cast<TSdlWindow*>(owner.Handle()), "danse", text);
+  TSdlMessageBox box(windows, fonts, actions, noWayland, static_cast<TSdlWindow*>(owner.Handle()), "danse", text,
+                     TDensity{});
   EXPECT_STREQ(SDL_GetWindowTitle(box.Window().Native()), "danse");
   EXPECT_EQ(ReaderText(box.Window()), text) << "what a reader speaks: the whole text";
 

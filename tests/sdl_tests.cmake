@@ -6,7 +6,7 @@
 
 danse_add_test(forms_pieces_test SOURCES forms_pieces_test.cpp message_box_layout_test.cpp
   LIBS danse_forms danse_app danse_test_support)
-foreach(name sdl_backend_test sdl_button_test sdl_message_box_test sdl_form_test)
+foreach(name sdl_backend_test sdl_button_test sdl_message_box_test sdl_form_test sdl_density_test)
   danse_add_test(${name} SOURCES ${name}.cpp LIBS danse_app danse_test_support)
   target_compile_definitions(${name} PRIVATE DANSE_SAMPLE_PICTURE="${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp")
 endforeach()
@@ -27,7 +27,7 @@ endif()
 # X11 room's check of a display before Xlib is let near it; the POSIX waits under it.
 danse_add_test(a11y_objects_test SOURCES a11y_objects_test.cpp LIBS danse_atspi)
 danse_add_test(a11y_bus_test SOURCES a11y_bus_test.cpp LIBS danse_atspi danse_test_support)
-danse_add_test(x11_probe_test SOURCES x11_probe_test.cpp LIBS danse_sdl_x11)
+danse_add_test(x11_probe_test SOURCES x11_probe_test.cpp x11_density_test.cpp LIBS danse_sdl_x11)
 danse_add_test(deadline_io_test SOURCES deadline_io_test.cpp LIBS danse_posix)
 
 # End to end: the real program under Xvfb, without and with a window manager, and on Wayland.
@@ -64,6 +64,20 @@ foreach(compositor mutter gnome kwin)
             ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/${name} ${compositor})
   set_tests_properties(${name} PROPERTIES TIMEOUT 900)
 endforeach()
+
+# On a denser screen: a row of the X11 table for each setting a desktop gives
+# (Xft.dpi 192 and 144, GDK_SCALE=2, and under a window manager at 192), and
+# natively on Wayland at scale 2.
+foreach(row xft192 xft144 gdk2 openbox-xft192)
+  add_test(NAME e2e_density_${row}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/density_e2e.sh $<TARGET_FILE:danse>
+            ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-density-${row} ${row})
+  set_tests_properties(e2e_density_${row} PROPERTIES TIMEOUT 900)
+endforeach()
+add_test(NAME e2e_wayland_density
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland_density_e2e.sh $<TARGET_FILE:danse>
+          ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-wayland-density)
+set_tests_properties(e2e_wayland_density PROPERTIES TIMEOUT 900)
 
 # With no display the program says so and ends, instead of running unseen.
 add_test(NAME no_display COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/no_display_e2e.sh $<TARGET_FILE:danse>)
@@ -124,7 +138,7 @@ endif()
 # runs beside the other tests.
 add_test(NAME screenshots_linux
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/shots.py run ${CMAKE_CURRENT_BINARY_DIR}/screenshots-linux
-          linux-rest=696x480 linux-box linux-dance=696x480 linux-trail=696x480
+          linux-rest=696x480 linux-box linux-dance=696x480 linux-trail=696x480 linux-dance-2x=1392x960
           --differ linux-rest:linux-dance --differ linux-dance:linux-trail
           -- ${CMAKE_CURRENT_SOURCE_DIR}/e2e/shoot_linux.sh $<TARGET_FILE:danse>
              ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/screenshots-linux)

@@ -5,8 +5,16 @@
 
 # Their windows need the run's display, which they must not share with another test's.
 danse_add_test(win32_backend_test SOURCES win32_backend_test.cpp LIBS danse_backend danse_form1_layout)
-danse_add_test(win32_application_test SOURCES win32_application_test.cpp LIBS danse_forms)
+danse_add_test(win32_application_test SOURCES win32_application_test.cpp LIBS danse_forms danse_win32)
 set_tests_properties(backend_contract_test win32_backend_test win32_application_test PROPERTIES RESOURCE_LOCK display)
+
+# The backend contract again on a screen of 1.5x and 2x: Wine's density is the
+# whole prefix's, so each in a display and a prefix of their own.
+foreach(ppi 144 192)
+  add_test(NAME backend_contract_test_${ppi}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_at_density.sh ${ppi} $<TARGET_FILE:backend_contract_test>)
+  set_tests_properties(backend_contract_test_${ppi} PROPERTIES TIMEOUT 300)
+endforeach()
 
 # What follows runs the real program, in the prefix and on the display of
 # scripts/test.sh's Windows stage.
@@ -37,6 +45,13 @@ add_test(NAME windows_packages
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/win32_packages_e2e.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
           $<TARGET_FILE:win32-probe> ${CMAKE_CURRENT_BINARY_DIR}/windows-packages)
 set_tests_properties(windows_packages PROPERTIES LABELS package RESOURCE_LOCK display TIMEOUT 900)
+# On a denser screen, one row a density: each in a display and a prefix of its own.
+foreach(ppi 144 192)
+  add_test(NAME e2e_wine_density_${ppi}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/win32_density_e2e.sh $<TARGET_FILE:danse> $<TARGET_FILE:win32-probe>
+            ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-wine-density-${ppi} ${ppi})
+  set_tests_properties(e2e_wine_density_${ppi} PROPERTIES TIMEOUT 600)
+endforeach()
 add_test(NAME e2e_wine_renamed
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/win32_renamed_e2e.sh $<TARGET_FILE:danse> $<TARGET_FILE:win32-probe>
           ${CMAKE_CURRENT_BINARY_DIR}/e2e-wine-renamed)

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The web build's speed, measured in the page in a browser engine.
 
-   page_bench.py [BUILD-DIR] [--engine chromium|firefox|webkit] [--dances N]   (BUILD-DIR: build/web)
+   page_bench.py [BUILD-DIR] [--engine chromium|firefox|webkit] [--dances N] [--ratio R]
+                 (BUILD-DIR: build/web; R: the screen's devicePixelRatio, 2 for a screen at 2x,
+                 on a 1440 x 900 viewport, in the engines that emulate a device)
 
 Prints, for the built site: its transfer size gzipped (the wasm, and the whole site with the
 font), the time from the page's start to the button ready, and for each dance its wall time
@@ -28,10 +30,11 @@ FRAMES = 400
 
 # When the program first gives a control the focus (the button, ready: focus events need the
 # window to have the system's focus, which a loaded machine's Firefox may not have yet), every
-# drawing on the client canvas with the animation frame it came in, and clicks.
+# drawing on the client canvas with the animation frame it came in, clicks, and each press's end
+# (the drawings so far, and when): a frame wholly outside the client area draws nothing.
 RECORDER = """
 (() => {
-  const record = window.__danse = {ready: null, puts: [], frames: [], frame: 0, clicks: []};
+  const record = window.__danse = {ready: null, puts: [], frames: [], frame: 0, clicks: [], ends: []};
   const tick = () => { record.frame++; requestAnimationFrame(tick); };
   requestAnimationFrame(tick);
   const focus = HTMLElement.prototype.focus;
@@ -48,6 +51,13 @@ RECORDER = """
     }
   };
   document.addEventListener("click", () => record.clicks.push(performance.now()), true);
+  document.addEventListener("DOMContentLoaded", () => {
+    const ended = DansePage.pressEnded;
+    DansePage.pressEnded = function (...args) {
+      record.ends.push({drawings: record.puts.length, t: performance.now()});
+      return ended.apply(this, args);
+    };
+  });
 })();
 """
 
@@ -115,6 +125,7 @@ def main():
     parser.add_argument("build", nargs="?", default=str(site_copy.ROOT / "build" / "web"))
     parser.add_argument("--engine", choices=engines.ENGINES, default="chromium")
     parser.add_argument("--dances", type=int, default=3)
+    parser.add_argument("--ratio", type=float, default=1)
     args = parser.parse_args()
     # Stopped from outside, it still closes the browser and its display.
     signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(f"stopped by signal {number}"))
@@ -133,6 +144,15 @@ def main():
     try:
         ready = browser.WaitFor("the button ready", "window.__danse && window.__danse.ready")
         print(f"{args.engine}: page start to button ready: {ready:.0f} ms")
+        if args.ratio != 1:
+            if not browser.emulatesDevices:
+                print(f"{args.engine} emulates no screen of another ratio")
+                return 1
+            # Four times the pixels a frame at 2x: the canvas is at the screen's pixels.
+            browser.SetViewport(1440, 900, args.ratio, False)
+            browser.WaitFor("the window at the screen's density", f"DansePage.ratio == {args.ratio}")
+            width = browser.Eval("document.querySelector('canvas').width")
+            print(f"devicePixelRatio {args.ratio}: the canvas {width} pixels wide")
         browser.Eval(LOAD_TIMER)
         displayFrame = browser.Eval(DISPLAY_FRAME)
         print(f"one display frame: {displayFrame:.2f} ms")
@@ -143,25 +163,27 @@ def main():
         for dance in range(args.dances):
             before = timePauses()
             first = browser.Eval("window.__danse.puts.length")
+            ended = browser.Eval("window.__danse.ends.length")
             browser.Click(*centre)
             try:
-                browser.WaitFor("the dance's end", f"window.__danse.puts.length >= {first + FRAMES + 1}", bound=300)
+                end = browser.WaitFor("the dance's end", f"window.__danse.ends[{ended}]", bound=300)
             except engines.TimedOut:
                 print("no end to the dance:", browser.Eval(STATE % first))
                 raise
             start = browser.Eval("window.__danse.clicks[window.__danse.clicks.length - 1]")
-            puts = browser.Eval(f"window.__danse.puts.slice({first}, {first + FRAMES + 1})")
-            frames = browser.Eval(f"window.__danse.frames.slice({first}, {first + FRAMES + 1})")
+            puts = browser.Eval(f"window.__danse.puts.slice({first}, {end['drawings']})")
+            frames = browser.Eval(f"window.__danse.frames.slice({first}, {end['drawings']})")
             # Pauses timed in the same page just before and just after the dance, while the page is idle.
             pauses = before + timePauses()
             pause = statistics.median(pauses)
-            wall = puts[-1] - start
+            # To the press's end, which waits for its last frame painted as for every other.
+            wall = end["t"] - start
             ownFrames = sum(1 for a, b in zip(frames, frames[1:]) if b > a)
             print(f"dance {dance + 1}: {wall / 1000:.2f} s; one pause {pause:.2f} ms (median of"
                   f" {min(pauses):.2f}..{max(pauses):.2f}, each the mean of 10);"
                   f" {wall / FRAMES - pause:.2f} ms more a frame;"
                   f" ratio {wall / (FRAMES * pause):.3f} (at least {max(1, displayFrame / pause):.3f});"
-                  f" drawings in a frame of their own {ownFrames}/{FRAMES}")
+                  f" drawings in a frame of their own {ownFrames}/{len(frames) - 1}")
             print(f"  {Distribution(puts, displayFrame)}")
     finally:
         browser.close()

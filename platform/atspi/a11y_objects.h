@@ -51,12 +51,14 @@ class TA11yAlert : public TA11yWindow {
   TA11yAlert(const std::string& title, std::function<TRect()> screenRect);
 };
 
-// Something inside a window, at fixed bounds in its client area.
+// Something inside a window, at bounds in its client area.
 class TA11yWindowPart : public TA11yNode {
  public:
   TA11yWindow& Window() const { return window_; }
   TRect ScreenRect() const override;
   TRect WindowRect() const override { return bounds_; }
+  // New bounds, as after its window changed density.
+  void Move(const TRect& bounds) { bounds_ = bounds; }
 
  protected:
   TA11yWindowPart(GType type, AtkRole role, const std::string& name, TA11yWindow& window, const TRect& bounds,

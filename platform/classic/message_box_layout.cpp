@@ -9,6 +9,7 @@
 
 namespace {
 
+// In the layout's pixels.
 constexpr int Margin = 12;
 constexpr int MaxTextWidth = 360;
 constexpr int ButtonWidth = 75;
@@ -17,16 +18,20 @@ constexpr int ButtonHeight = 23;
 }  // namespace
 
 TMessageBoxLayout LayOutMessageBox(const std::string& text, const std::function<int(const std::string&)>& textWidth,
-                                   int lineHeight) {
+                                   int lineHeight, const TDensity& density) {
+  const int margin = density.Scale(Margin);
+  const int iconSize = density.Scale(ErrorIconSize);
+  const int buttonWidth = density.Scale(ButtonWidth);
+  const int buttonHeight = density.Scale(ButtonHeight);
   TMessageBoxLayout layout;
-  layout.Lines = WrapText(text, MaxTextWidth, textWidth);
+  layout.Lines = WrapText(text, density.Scale(MaxTextWidth), textWidth);
   int widest = 0;
   for (const auto& line : layout.Lines) widest = std::max(widest, textWidth(line));
   const int textHeight = static_cast<int>(layout.Lines.size()) * lineHeight;
-  const int bandHeight = std::max(ErrorIconSize, textHeight);
-  const int textLeft = Margin + ErrorIconSize + Margin;
-  const int textTop = Margin + (bandHeight - textHeight) / 2;
-  layout.Icon = {Margin, Margin, Margin + ErrorIconSize, Margin + ErrorIconSize};
+  const int bandHeight = std::max(iconSize, textHeight);
+  const int textLeft = margin + iconSize + margin;
+  const int textTop = margin + (bandHeight - textHeight) / 2;
+  layout.Icon = {margin, margin, margin + iconSize, margin + iconSize};
   int top = textTop;
   for (const auto& line : layout.Lines) {
     layout.LineRects.push_back({textLeft, top, textLeft + textWidth(line), top + lineHeight});
@@ -34,10 +39,10 @@ TMessageBoxLayout LayOutMessageBox(const std::string& text, const std::function<
     top += lineHeight;
   }
 
-  layout.Width = std::max(textLeft + widest + Margin + Margin / 2, ButtonWidth + 2 * Margin);
-  layout.Height = Margin + bandHeight + Margin + ButtonHeight + Margin;
-  const int buttonLeft = (layout.Width - ButtonWidth) / 2;
-  const int buttonTop = layout.Height - Margin - ButtonHeight;
-  layout.Button = {buttonLeft, buttonTop, buttonLeft + ButtonWidth, buttonTop + ButtonHeight};
+  layout.Width = std::max(textLeft + widest + margin + margin / 2, buttonWidth + 2 * margin);
+  layout.Height = margin + bandHeight + margin + buttonHeight + margin;
+  const int buttonLeft = (layout.Width - buttonWidth) / 2;
+  const int buttonTop = layout.Height - margin - buttonHeight;
+  layout.Button = {buttonLeft, buttonTop, buttonLeft + buttonWidth, buttonTop + buttonHeight};
   return layout;
 }

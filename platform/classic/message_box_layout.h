@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/basics/density.h"
 #include "platform/basics/rect.h"
 
 struct TMessageBoxLayout {
@@ -19,6 +20,7 @@ struct TMessageBoxLayout {
 };
 
 // Lays out a box showing text, wrapped at spaces to a sensible width as
-// textWidth measures it, with lines lineHeight apart.
+// textWidth measures it, with lines lineHeight apart; margins, icon, the
+// text's width and the button are the classic box's, at density.
 TMessageBoxLayout LayOutMessageBox(const std::string& text, const std::function<int(const std::string&)>& textWidth,
-                                   int lineHeight);
+                                   int lineHeight, const TDensity& density = {});

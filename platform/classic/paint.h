@@ -11,8 +11,10 @@
 TRect SurfaceRect(const TSurface& surface);
 
 void FillRect(const TSurface& surface, const TRect& rect, std::uint32_t rgb, const TRect& clip);
-// A one-pixel frame just inside rect, top-left and bottom-right sides in their own colours.
-void FrameRect(const TSurface& surface, const TRect& rect, std::uint32_t topLeft, std::uint32_t bottomRight,
-               const TRect& clip);
-// Every other pixel of a one-pixel frame just inside rect.
-void DottedFrame(const TSurface& surface, const TRect& rect, std::uint32_t rgb, const TRect& clip);
+// A frame width pixels wide just inside rect, top-left and bottom-right sides
+// in their own colours (the classic look's lines are 1 wide at 1x).
+void FrameRect(const TSurface& surface, const TRect& rect, int width, std::uint32_t topLeft,
+               std::uint32_t bottomRight, const TRect& clip);
+// Every other dot of a frame width pixels wide just inside rect, each dot
+// width pixels square.
+void DottedFrame(const TSurface& surface, const TRect& rect, int width, std::uint32_t rgb, const TRect& clip);

@@ -1,15 +1,19 @@
 // The seam between the forms layer and a windowing system: everything that
 // TApplication, TForm and TButton ask of one. Each backend (SDL2, Win32, the
 // web page) implements it once; nothing above platform/ sees more than this.
+// All geometry here is in the screen's pixels: the forms layer has scaled
+// the layout to the backend's density.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/basics/density.h"
 #include "platform/basics/rect.h"
 #include "platform/forms/colors.h"
 #include "platform/forms/font.h"
+#include "platform/forms/frame_extents.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/surface.h"
 
@@ -20,6 +24,14 @@ struct TWindowParams {
   int Top = 0;
   int Width = 0;
   int Height = 0;
+  // The density the geometry is meant for (the forms layer scaled it to the
+  // backend's PixelsPerInch); what the backend lays out itself (its error
+  // box, the look of its own controls) follows it.
+  int PixelsPerInch = TDensity::LayoutPixelsPerInch;
+  // The frame that Width and Height count: where the system draws none, or
+  // does not tell its size (no window manager, Wayland, a web page), the
+  // client area is the outer size less this.
+  TFrameExtents Frame = DesignFrame;
   std::string Caption;  // UTF-8
   TColor Color = clBtnFace;  // the background a repaint brings back
   // May be null; copied, need not outlive the call. Windows shows the
@@ -28,6 +40,10 @@ struct TWindowParams {
   // Called whenever the client surface is made anew (after a resize); the old
   // one is gone by then. Never called while the window's code is drawing.
   std::function<void(const TSurface&)> OnSurfaceChanged;
+  // Called when the window has come to a screen of another density (its
+  // pixels per inch), once the backend has sized it as the system asks; the
+  // forms layer then places its buttons again. Called from the event loop.
+  std::function<void(int)> OnDensityChanged;
 };
 
 // A push button, child of a window. The backend owns its look and its input;
@@ -48,6 +64,8 @@ class TBackendButton {
   // Gives the button the keyboard focus within its window, which also makes
   // it the default button (Enter presses it).
   virtual void SetFocus() = 0;
+  // New bounds and font, as after its window changed density; repainted.
+  virtual void Place(const TRect& bounds, const TFont& font) = 0;
 };
 
 class TBackendWindow {
@@ -69,6 +87,10 @@ class TBackendWindow {
 class TBackend {
  public:
   virtual ~TBackend() = default;
+  // The density of the screen a new window opens on, in pixels per inch
+  // (96 is the stored layouts' own, 1x; 192 is 2x), as the desktop's
+  // settings give it.
+  virtual int PixelsPerInch() = 0;
   virtual std::unique_ptr<TBackendWindow> OpenWindow(const TWindowParams& params) = 0;
   // Handles events until mainWindow is closed.
   // An exception raised while an event was handled comes out of here once

@@ -3,6 +3,7 @@
 
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
+#include "platform/forms/layout_scaling.h"
 
 TButton::TButton(TForm& parent) : parent_(parent) { parent_.InsertControl(*this); }
 
@@ -15,13 +16,21 @@ void TButton::Click() {
   if (OnClick) OnClick(this);
 }
 
-void TButton::CreateHandle(TBackendWindow& window, const TFont& font) {
+TRect TButton::ScreenBounds(const TDensity& density) const {
+  return ScaledBounds(Left, Top, Width, Height, density);
+}
+
+void TButton::CreateHandle(TBackendWindow& window, const TFont& font, const TDensity& density) {
   TButtonParams params;
-  params.Bounds = BoundsRect();
+  params.Bounds = ScreenBounds(density);
   params.Caption = Caption;
-  params.Font = font;
+  params.Font = ScaledFont(font, density);
   params.OnPress = [this] { HandlePress(); };
   handle_ = window.AddButton(params);
+}
+
+void TButton::Rescale(const TFont& font, const TDensity& density) {
+  if (handle_) handle_->Place(ScreenBounds(density), ScaledFont(font, density));
 }
 
 void TButton::HandlePress() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/basics/density.h"
 #include "platform/basics/rect.h"
 #include "platform/forms/backend.h"
 #include "platform/forms/object.h"
@@ -28,13 +29,17 @@ class TButton : public TObject {
   TNotifyEvent OnClick;
 
   TRect BoundsRect() const { return {Left, Top, Left + Width, Top + Height}; }
+  // The bounds on a window of the given density, in its pixels.
+  TRect ScreenBounds(const TDensity& density) const;
   // What a press does: calls OnClick with this button as sender.
   void Click();
 
  private:
   friend class TForm;
-  // Makes the native button in the form's window.
-  void CreateHandle(TBackendWindow& window, const TFont& font);
+  // Makes the native button in the form's window, at the window's density.
+  void CreateHandle(TBackendWindow& window, const TFont& font, const TDensity& density);
+  // Its bounds and font for a new density of the window.
+  void Rescale(const TFont& font, const TDensity& density);
   // The backend reports a complete press (its OnPress): Click, and any error
   // shown by the application.
   void HandlePress();

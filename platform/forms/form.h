@@ -22,10 +22,12 @@ class TForm : public TObject {
   TForm(const TForm&) = delete;
   TForm& operator=(const TForm&) = delete;
 
-  // The layout. Show reads the geometry (the outer frame, in screen pixels),
-  // caption, colour, icon and the font its buttons take, once: later changes
-  // do not reach the window. OldCreateOrder, PixelsPerInch and TextHeight are
-  // kept as a stored layout gives them; nothing reads them.
+  // The layout. Show reads the geometry (the outer frame, in pixels of a
+  // screen of PixelsPerInch), caption, colour, icon and the font its buttons
+  // take, once: later changes do not reach the window. When Scaled, a screen
+  // of another density gets them multiplied by its density over
+  // PixelsPerInch. OldCreateOrder and TextHeight are kept as a stored layout
+  // gives them; nothing reads them.
   int Left = 0;
   int Top = 0;
   int Width = 320;
@@ -35,11 +37,13 @@ class TForm : public TObject {
   TFont Font;
   TBitmap Icon;  // empty: the backend's default
   bool OldCreateOrder = false;
-  int PixelsPerInch = 96;
+  int PixelsPerInch = TDensity::LayoutPixelsPerInch;
+  bool Scaled = true;
   int TextHeight = 13;
 
-  // Draws on the client area; each drawing reaches the screen at once, and
-  // never covers a child control.
+  // Draws on the client area, in the layout's pixels whatever the screen's
+  // density; each drawing reaches the screen at once, and never covers a
+  // child control.
   TCanvas Canvas;
 
   // Makes the window with its controls and shows it. Does nothing if shown.
@@ -47,12 +51,20 @@ class TForm : public TObject {
   bool Showing() const { return handle_ != nullptr; }
   // The native window, or null before Show.
   TBackendWindow* Handle() const { return handle_.get(); }
+  // From the layout's pixels to the window's: identity until Show, and for
+  // a form that is not Scaled.
+  const TDensity& Density() const { return density_; }
 
  private:
   friend class TButton;
   void InsertControl(TButton& control);
   void RemoveControl(TButton& control);
+  // The window moved to a screen of another density: controls and canvas follow.
+  void ChangeDensity(int pixelsPerInch);
+  // The controls' bounds on the window, which the canvas keeps clear.
+  std::vector<TRect> ControlBounds() const;
 
   std::vector<TButton*> controls_;
+  TDensity density_;
   std::unique_ptr<TBackendWindow> handle_;
 };

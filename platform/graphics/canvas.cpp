@@ -43,12 +43,21 @@ void TCanvas::UpdateClip() {
 
 void TCanvas::Draw(int x, int y, const TBitmap& picture) {
   if (picture.Empty()) return;
-  Paint({x, y, std::int64_t{x} + picture.Width(), std::int64_t{y} + picture.Height()}, picture);
+  PaintScaled({x, y, std::int64_t{x} + picture.Width(), std::int64_t{y} + picture.Height()}, picture);
 }
 
 void TCanvas::StretchDraw(const TRect& rect, const TBitmap& picture) {
   if (picture.Empty() || rect.IsEmpty()) return;
-  Paint({rect.Left, rect.Top, rect.Right, rect.Bottom}, picture);
+  PaintScaled({rect.Left, rect.Top, rect.Right, rect.Bottom}, picture);
+}
+
+void TCanvas::PaintScaled(const TArea& dest, const TBitmap& picture) {
+  // Scaled edges: pictures that meet in the layout meet on the surface, and
+  // the picture is sampled afresh at each of the surface's pixels, so it
+  // keeps its own detail and its own colours.
+  Paint({density_.ScaleEdge(dest.Left), density_.ScaleEdge(dest.Top), density_.ScaleEdge(dest.Right),
+         density_.ScaleEdge(dest.Bottom)},
+        picture);
 }
 
 void TCanvas::Paint(const TArea& dest, const TBitmap& picture) {

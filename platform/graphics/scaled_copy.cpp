@@ -16,18 +16,41 @@ namespace {
 // Destination columns handled per pass; their source offsets live on the stack.
 constexpr std::int64_t ChunkColumns = 2048;
 
+// floor(a * b / d) and its remainder for a < d, without the product: b's
+// bits one at a time, so every value stays below 4d. (On a denser screen a
+// destination reaches 2^35 pixels, and a * b would pass 2^64.)
+struct TQuotient {
+  std::uint64_t Quotient = 0;
+  std::uint64_t Remainder = 0;
+};
+TQuotient ProductQuotient(std::uint64_t a, std::uint64_t b, std::uint64_t d) {
+  TQuotient result;
+  for (int bit = 63; bit >= 0; --bit) {
+    result.Quotient *= 2;
+    result.Remainder *= 2;
+    if ((b >> bit) & 1U) result.Remainder += a;
+    while (result.Remainder >= d) {
+      result.Remainder -= d;
+      ++result.Quotient;
+    }
+  }
+  return result;
+}
+
 // Steps through the source indices that destination indices first, first + 1,
 // ... show: floor((2k + 1) * srcSize / (2 * destSize)), the centre of k,
-// without a division per step. With k and destSize below 2^32 and srcSize
-// below 2^31 every product stays below 2^64.
+// without a division per step. Needs first < destSize < 2^40, and srcSize
+// below 2^31; every sum then stays below 2^43.
 class TSourceStepper {
  public:
   TSourceStepper(std::uint64_t first, std::uint64_t srcSize, std::uint64_t destSize)
       : denominator_(2 * destSize),
-        quotient_((2 * first + 1) * srcSize / denominator_),
-        remainder_((2 * first + 1) * srcSize % denominator_),
         quotientStep_(srcSize / destSize),
-        remainderStep_(2 * (srcSize % destSize)) {}
+        remainderStep_(2 * (srcSize % destSize)) {
+    const TQuotient start = ProductQuotient(2 * first + 1, srcSize, denominator_);
+    quotient_ = start.Quotient;
+    remainder_ = start.Remainder;
+  }
 
   std::uint64_t Index() const { return quotient_; }
   void Next() {
@@ -41,10 +64,10 @@ class TSourceStepper {
 
  private:
   std::uint64_t denominator_;
-  std::uint64_t quotient_;
-  std::uint64_t remainder_;
   std::uint64_t quotientStep_;
   std::uint64_t remainderStep_;
+  std::uint64_t quotient_ = 0;
+  std::uint64_t remainder_ = 0;
 };
 
 // Destination rows waiting to be gathered, each followed by the rows below it

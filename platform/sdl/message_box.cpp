@@ -6,6 +6,7 @@
 
 #include "platform/classic/classic_colors.h"
 #include "platform/classic/error_icon.h"
+#include "platform/forms/layout_scaling.h"
 #include "platform/sdl/sdl_font_cache.h"
 #include "platform/sdl/wayland/wayland_window_of.h"
 #include "platform/sdl/x11/x11_dialog.h"
@@ -13,13 +14,14 @@
 
 TSdlMessageBox::TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TA11yActionQueue& actions,
                                TWaylandConnection& wayland, TSdlWindow* owner, const std::string& title,
-                               const std::string& text)
-    : font_(fonts.For(TFont{})),
+                               const std::string& text, const TDensity& density)
+    : font_(fonts.For(ScaledFont(TFont{}, density))),
       layout_(LayOutMessageBox(text, [&](const std::string& line) { return font_.TextWidth(line); },
-                               font_.LineHeight())) {
+                               font_.LineHeight(), density)) {
   TWindowParams params;
   params.Width = layout_.Width;
   params.Height = layout_.Height;
+  params.PixelsPerInch = density.Screen();
   params.Caption = title;
   params.Color = clBtnFace;
   if (owner) {
@@ -28,9 +30,9 @@ TSdlMessageBox::TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TA
     int width = 0;
     int height = 0;
     SDL_GetWindowPosition(owner->Native(), &x, &y);
-    SDL_GetWindowSize(owner->Native(), &width, &height);
-    params.Left = x + (width - params.Width) / 2;
-    params.Top = y + (height - params.Height) / 2;
+    SDL_GetWindowSizeInPixels(owner->Native(), &width, &height);
+    params.Left = x * owner->PixelsPerUnit() + (width - params.Width) / 2;
+    params.Top = y * owner->PixelsPerUnit() + (height - params.Height) / 2;
   } else {
     params.Left = params.Top = static_cast<int>(SDL_WINDOWPOS_CENTERED);
   }
@@ -74,7 +76,7 @@ void TSdlMessageBox::HandleInput(const SDL_Event& event) {
 
 void TSdlMessageBox::Paint(const TSurface& surface) const {
   const TRect all{0, 0, surface.Width, surface.Height};
-  PaintErrorIcon(surface, layout_.Icon.Left, layout_.Icon.Top, all);
+  PaintErrorIcon(surface, layout_.Icon.Left, layout_.Icon.Top, all, static_cast<int>(layout_.Icon.Width()));
   for (std::size_t i = 0; i < layout_.Lines.size(); ++i)
     font_.DrawText(surface, layout_.LineRects[i].Left, layout_.LineRects[i].Top, layout_.Lines[i],
                    ColorToRgb(clWindowText), all);

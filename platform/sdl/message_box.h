@@ -20,12 +20,13 @@ class TSdlWindowList;
 class TSdlMessageBox {
  public:
   // Shows the box at once, centred on owner (which may be null) and modal
-  // for it; its window joins windows, its text and button take the default
-  // font from fonts, its button's action for readers waits in actions, and
-  // on Wayland the compositor learns its modality through wayland. The text
-  // is drawn, and is its accessible label's text, what a screen reader speaks.
+  // for it, laid out at density; its window joins windows, its text and
+  // button take the default font from fonts, its button's action for readers
+  // waits in actions, and on Wayland the compositor learns its modality
+  // through wayland. The text is drawn, and is its accessible label's text,
+  // what a screen reader speaks.
   TSdlMessageBox(TSdlWindowList& windows, TSdlFontCache& fonts, TA11yActionQueue& actions, TWaylandConnection& wayland,
-                 TSdlWindow* owner, const std::string& title, const std::string& text);
+                 TSdlWindow* owner, const std::string& title, const std::string& text, const TDensity& density);
 
   TSdlWindow& Window() { return *window_; }
   bool Done() const { return done_; }

@@ -7,6 +7,7 @@
 #include "platform/basics/exceptions.h"
 #include "platform/posix/free_descriptors.h"
 #include "platform/sdl/message_box.h"
+#include "platform/sdl/sdl_density.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/x11/x11_display_lost.h"
 #include "platform/sdl/x11/x11_display_probe.h"
@@ -87,7 +88,8 @@ TSdlStartup::TSdlStartup() {
   PrepareA11y(ProgramName());
   // Without this SDL moves an X window onto an OpenGL path at the first
   // surface request: a new X window, a remap, and far slower presents.
-  // (Read at that request; Wayland has no window surface but that one.)
+  // (Read at that request; on Wayland the window's pixels go through the
+  // compositor's shared memory instead, sdl_screen.h.)
   if (driver != "wayland") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (IsX11()) EndOnLostX11Display();
   StartA11yBridge();
@@ -105,6 +107,8 @@ TSdlStartup::~TSdlStartup() {
 }
 
 TSdlBackend::~TSdlBackend() = default;
+
+int TSdlBackend::PixelsPerInch() { return SdlScreenPixelsPerInch(); }
 
 std::unique_ptr<TBackendWindow> TSdlBackend::OpenWindow(const TWindowParams& params) {
   return std::make_unique<TSdlWindow>(windows_, fonts_, sources_.Actions(), params, TSdlWindow::geOuter);
@@ -183,7 +187,10 @@ void TSdlBackend::Dispatch(const SDL_Event& event) {
 void TSdlBackend::ShowErrorBox(TBackendWindow* owner, const std::string& title, const std::string& text) {
   auto* ownerWindow = static_cast<TSdlWindow*>(owner);
   if (ownerWindow) ownerWindow->CancelInput();
-  TSdlMessageBox box(windows_, fonts_, sources_.Actions(), sources_.Wayland(), ownerWindow, title, text);
+  // At its owner's density, or the screen's.
+  const TDensity density = ownerWindow ? ownerWindow->Density()
+                                       : TDensity(PixelsPerInch(), TDensity::LayoutPixelsPerInch);
+  TSdlMessageBox box(windows_, fonts_, sources_.Actions(), sources_.Wayland(), ownerWindow, title, text, density);
   const auto dispatch = [this, &box](const SDL_Event& event) { DispatchModal(event, box); };
   // The box's own actions; other windows' are swallowed, as their clicks are.
   const auto press = [&box](TA11yButton& action) {

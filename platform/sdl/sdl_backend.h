@@ -32,6 +32,7 @@ class TSdlBackend : public TBackend {
   TSdlBackend() = default;
   ~TSdlBackend() override;
 
+  int PixelsPerInch() override;
   std::unique_ptr<TBackendWindow> OpenWindow(const TWindowParams& params) override;
   void Run(TBackendWindow& mainWindow) override;
   void ProcessEvents() override;

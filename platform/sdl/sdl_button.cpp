@@ -14,13 +14,21 @@ TSdlButton::TSdlButton(TSdlButtonHost& host, const TButtonParams& params, const 
     : host_(host),
       bounds_(params.Bounds),
       caption_(params.Caption),
-      font_(font),
+      font_(&font),
       onPress_(params.OnPress),
       accessible_(caption_, host.Accessible(), bounds_, host.A11yActions(), [this] { Press(); }) {}
 
 TSdlButton::~TSdlButton() { host_.ButtonGone(*this); }
 
 void TSdlButton::SetFocus() { host_.TakeFocus(*this); }
+
+void TSdlButton::Place(const TRect& bounds, const TFont& font) {
+  const TRect before = bounds_;
+  bounds_ = bounds;
+  font_ = &host_.FontFor(font);
+  accessible_.Move(bounds_);
+  host_.RedrawNow(before.Union(bounds_));
+}
 
 bool TSdlButton::Contains(int x, int y) const { return bounds_.Contains(x, y); }
 
@@ -78,29 +86,29 @@ void TSdlButton::Press() {
 }
 
 void TSdlButton::Paint(const TSurface& surface, bool focused) const {
+  // The classic look's one-pixel lines, as wide as a layout pixel is here.
+  const TDensity& density = host_.Density();
+  const int line = density.Scale(1);
   const TRect clip = bounds_;
   TRect rect = bounds_;
   // The focused button is the default one, framed in black.
   if (focused) {
-    FrameRect(surface, rect, ColorToRgb(clWindowFrame), ColorToRgb(clWindowFrame),
-              clip);
-    rect = Inset(rect, 1);
+    FrameRect(surface, rect, line, ColorToRgb(clWindowFrame), ColorToRgb(clWindowFrame), clip);
+    rect = Inset(rect, line);
   }
   const std::uint32_t face = ColorToRgb(clBtnFace);
   if (pressed_) {
     const std::uint32_t shadow = ColorToRgb(clBtnShadow);
-    FrameRect(surface, rect, shadow, shadow, clip);
-    FillRect(surface, Inset(rect, 1), face, clip);
+    FrameRect(surface, rect, line, shadow, shadow, clip);
+    FillRect(surface, Inset(rect, line), face, clip);
   } else {
-    FrameRect(surface, rect, ColorToRgb(clBtnHighlight), ColorToRgb(cl3DDkShadow),
-              clip);
-    FrameRect(surface, Inset(rect, 1), ColorToRgb(cl3DLight),
-              ColorToRgb(clBtnShadow), clip);
-    FillRect(surface, Inset(rect, 2), face, clip);
+    FrameRect(surface, rect, line, ColorToRgb(clBtnHighlight), ColorToRgb(cl3DDkShadow), clip);
+    FrameRect(surface, Inset(rect, line), line, ColorToRgb(cl3DLight), ColorToRgb(clBtnShadow), clip);
+    FillRect(surface, Inset(rect, 2 * line), face, clip);
   }
-  const int shift = pressed_ ? 1 : 0;
-  const int textX = bounds_.Left + static_cast<int>(bounds_.Width() - font_.TextWidth(caption_)) / 2 + shift;
-  const int textY = bounds_.Top + static_cast<int>(bounds_.Height() - font_.LineHeight()) / 2 + shift;
-  font_.DrawText(surface, textX, textY, caption_, ColorToRgb(clBtnText), Inset(bounds_, 2));
-  if (focused) DottedFrame(surface, Inset(bounds_, 4), ColorToRgb(clBtnText), clip);
+  const int shift = pressed_ ? line : 0;
+  const int textX = bounds_.Left + static_cast<int>(bounds_.Width() - font_->TextWidth(caption_)) / 2 + shift;
+  const int textY = bounds_.Top + static_cast<int>(bounds_.Height() - font_->LineHeight()) / 2 + shift;
+  font_->DrawText(surface, textX, textY, caption_, ColorToRgb(clBtnText), Inset(bounds_, 2 * line));
+  if (focused) DottedFrame(surface, Inset(bounds_, density.Scale(4)), line, ColorToRgb(clBtnText), clip);
 }

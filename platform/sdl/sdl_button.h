@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/atspi/a11y_objects.h"
+#include "platform/basics/density.h"
 #include "platform/basics/rect.h"
 #include "platform/forms/backend.h"
 #include "platform/graphics/surface.h"
@@ -29,6 +30,10 @@ class TSdlButtonHost {
   virtual TA11yWindow& Accessible() = 0;
   // Where the button's action waits when a reader asks for it.
   virtual TA11yActionQueue& A11yActions() = 0;
+  // The window's density, which the button's bevels and frames follow.
+  virtual const TDensity& Density() const = 0;
+  // The face for a font, kept for as long as the host.
+  virtual const TSdlFont& FontFor(const TFont& font) = 0;
 
  protected:
   ~TSdlButtonHost() = default;
@@ -42,6 +47,7 @@ class TSdlButton : public TBackendButton {
   TSdlButton& operator=(const TSdlButton&) = delete;
 
   void SetFocus() override;
+  void Place(const TRect& bounds, const TFont& font) override;
 
   const TRect& Bounds() const { return bounds_; }
   bool Contains(int x, int y) const;
@@ -69,7 +75,7 @@ class TSdlButton : public TBackendButton {
   TSdlButtonHost& host_;
   TRect bounds_;
   std::string caption_;
-  const TSdlFont& font_;
+  const TSdlFont* font_;
   std::function<void()> onPress_;
   bool pressed_ = false;   // drawn pushed in
   bool tracking_ = false;  // the mouse went down on it and is still held

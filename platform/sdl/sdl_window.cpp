@@ -6,6 +6,7 @@
 #include "platform/basics/exceptions.h"
 #include "platform/classic/classic_colors.h"
 #include "platform/classic/paint.h"
+#include "platform/sdl/sdl_density.h"
 #include "platform/sdl/sdl_font_cache.h"
 #include "platform/sdl/sdl_window_list.h"
 #include "platform/sdl/wayland/wayland_alive.h"
@@ -17,12 +18,28 @@ namespace {
 // The SDL window's data under this name is the TSdlWindow that made it.
 constexpr const char* SelfDataName = "TSdlWindow";
 
+// Made for high density: on a denser Wayland output its pixels are the
+// output's, and SDL counts its size and input in the compositor's units.
 TSdlWindowHandle MakeSdlWindow(const TWindowParams& params, TSdlWindow::TGeometry geometry) {
   TSdlWindowHandle window(SDL_CreateWindow(
       params.Caption.c_str(), params.Left, params.Top, std::max(params.Width, 1), std::max(params.Height, 1),
-      SDL_WINDOW_HIDDEN | (geometry == TSdlWindow::geOuter ? SDL_WINDOW_RESIZABLE : 0)));
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | (geometry == TSdlWindow::geOuter ? SDL_WINDOW_RESIZABLE : 0)));
   if (!window) throw Exception(std::string("SDL_CreateWindow: ") + SDL_GetError());
+  // In units the geometry is the pixels' over the scale.
+  const int scale = PixelsPerUnit(window.get());
+  if (scale > 1) {
+    SDL_SetWindowSize(window.get(), std::max(params.Width / scale, 1), std::max(params.Height / scale, 1));
+    const auto chosenBySdl = [](int position) {
+      return SDL_WINDOWPOS_ISCENTERED(position) || SDL_WINDOWPOS_ISUNDEFINED(position);
+    };
+    if (!chosenBySdl(params.Left) && !chosenBySdl(params.Top))
+      SDL_SetWindowPosition(window.get(), params.Left / scale, params.Top / scale);
+  }
   return window;
+}
+
+TFrameExtents InUnits(const TFrameExtents& frame, int scale) {
+  return {frame.Left / scale, frame.Right / scale, frame.Top / scale, frame.Bottom / scale};
 }
 
 }  // namespace
@@ -35,9 +52,17 @@ TSdlWindow::TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, TA11yActio
       window_(MakeSdlWindow(params, geometry)),
       gone_(window_.get()),
       background_(ColorToRgb(params.Color)),
-      onSurfaceChanged_(params.OnSurfaceChanged) {
-  if (geometry == geOuter)
-    placement_ = std::make_unique<TFramePlacement>(window_.get(), params.Left, params.Top, params.Width, params.Height);
+      onSurfaceChanged_(params.OnSurfaceChanged),
+      onDensityChanged_(params.OnDensityChanged),
+      density_(params.PixelsPerInch, TDensity::LayoutPixelsPerInch),
+      screen_(std::make_unique<TSdlScreen>(window_.get())),
+      unitScale_(::PixelsPerUnit(window_.get())) {
+  if (geometry == geOuter) {
+    const int scale = unitScale_;
+    placement_ = std::make_unique<TFramePlacement>(window_.get(), params.Left / scale, params.Top / scale,
+                                                   params.Width / scale, params.Height / scale,
+                                                   InUnits(params.Frame, scale));
+  }
   if (params.Icon && !params.Icon->Empty()) {
     const TBitmap& icon = *params.Icon;
     // SDL's signature wants writable pixels; the icon call only reads them.
@@ -58,6 +83,8 @@ TSdlWindow::TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, TA11yActio
   windows_.Insert(*this);
 }
 
+int TSdlWindow::PixelsPerUnit() const { return ::PixelsPerUnit(window_.get()); }
+
 TSdlWindow* TSdlWindow::FromId(Uint32 id) {
   SDL_Window* native = SDL_GetWindowFromID(id);
   return native ? static_cast<TSdlWindow*>(SDL_GetWindowData(native, SelfDataName)) : nullptr;
@@ -68,6 +95,8 @@ TSdlWindow::~TSdlWindow() {
   accessible_.reset();
   windows_.Remove(*this);
   placement_.reset();
+  // Its renderer and texture belong to the SDL window: they go first.
+  screen_.reset();
   gone_.Destroy(window_.release());
 }
 
@@ -81,6 +110,8 @@ TRect TSdlWindow::ScreenRect() const {
   return {x, y, x + width, y + height};
 }
 
+const TSdlFont& TSdlWindow::FontFor(const TFont& font) { return fonts_.For(font); }
+
 std::unique_ptr<TBackendButton> TSdlWindow::AddButton(const TButtonParams& params) {
   TSdlButtonHost& host = *this;
   auto button = std::make_unique<TSdlButton>(host, params, fonts_.For(params.Font));
@@ -91,36 +122,28 @@ std::unique_ptr<TBackendButton> TSdlWindow::AddButton(const TButtonParams& param
 void TSdlWindow::Show() {
   SDL_ShowWindow(window_.get());
   // The size may have changed as the window was mapped.
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(window_.get(), &width, &height);
-  if (!screen_ || width != screen_->w || height != screen_->h) TakeSurface();
+  if (!screen_->Fits()) TakeSurface();
   Repaint();
   accessible_->Shown();
   if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) accessible_->SetActive(true);
 }
 
 void TSdlWindow::TakeSurface() {
-  screen_ = SDL_GetWindowSurface(window_.get());
-  if (!screen_) {
-    // Where SDL draws the surface through OpenGL, it may fail without a word.
-    std::string reason = SDL_GetError();
-    if (reason.empty())
-      reason = std::string("the ") + SDL_GetCurrentVideoDriver() + " video driver has no window surface";
-    throw Exception("SDL_GetWindowSurface: " + reason);
-  }
-  shadow_.reset();
-  if (screen_->format->format != SDL_PIXELFORMAT_RGB888) {
-    shadow_.reset(SDL_CreateRGBSurfaceWithFormat(0, screen_->w, screen_->h, 32, SDL_PIXELFORMAT_RGB888));
-    if (!shadow_) throw Exception(std::string("SDL_CreateRGBSurface: ") + SDL_GetError());
-  }
+  screen_->Fit();
   if (onSurfaceChanged_) onSurfaceChanged_(ClientSurface());
 }
 
-TSurface TSdlWindow::ClientSurface() {
-  SDL_Surface* pixels = shadow_ ? shadow_.get() : screen_;
-  return {static_cast<std::uint32_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch};
+void TSdlWindow::FollowScale() {
+  const int scale = PixelsPerUnit();
+  if (scale == unitScale_) return;
+  // As many more pixels per unit, as much denser.
+  const int pixelsPerInch = density_.Screen() * scale / unitScale_;
+  unitScale_ = scale;
+  density_ = TDensity(pixelsPerInch, density_.Layout());
+  if (onDensityChanged_) onDensityChanged_(pixelsPerInch);
 }
+
+TSurface TSdlWindow::ClientSurface() { return screen_->Surface(); }
 
 void TSdlWindow::Present(const TRect& rect) {
   // Destroyed by another client: nothing more to show. Its close is queued,
@@ -128,12 +151,7 @@ void TSdlWindow::Present(const TRect& rect) {
   if (gone_.Gone()) return;
   const TRect area = IntersectRect(rect, SurfaceRect(ClientSurface()));
   if (area.IsEmpty()) return;
-  SDL_Rect sdlRect{area.Left, area.Top, static_cast<int>(area.Width()), static_cast<int>(area.Height())};
-  if (shadow_) {
-    SDL_Rect target = sdlRect;
-    SDL_BlitSurface(shadow_.get(), &sdlRect, screen_, &target);
-  }
-  SDL_UpdateWindowSurfaceRects(window_.get(), &sdlRect, 1);
+  screen_->Present(area);
   // A dance presents and handles no events: the compositor's pings are
   // answered here (the input waits for the loop).
   AnswerWaylandPings(window_.get());
@@ -156,18 +174,21 @@ void TSdlWindow::RedrawNow(const TRect& rect) {
 }
 
 void TSdlWindow::HandleInput(const SDL_Event& event) {
+  // The buttons are placed in pixels; SDL tells the mouse in units.
+  const int scale = PixelsPerUnit();
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button != SDL_BUTTON_LEFT) return;
-      for (TSdlButton* button : buttons_) button->MouseDown(event.button.x, event.button.y);
+      for (TSdlButton* button : buttons_) button->MouseDown(event.button.x * scale, event.button.y * scale);
       return;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button != SDL_BUTTON_LEFT) return;
       // A click may run a dance or close this window's box: walk a copy.
-      for (TSdlButton* button : std::vector<TSdlButton*>(buttons_)) button->MouseUp(event.button.x, event.button.y);
+      for (TSdlButton* button : std::vector<TSdlButton*>(buttons_))
+        button->MouseUp(event.button.x * scale, event.button.y * scale);
       return;
     case SDL_MOUSEMOTION:
-      for (TSdlButton* button : buttons_) button->MouseMove(event.motion.x, event.motion.y);
+      for (TSdlButton* button : buttons_) button->MouseMove(event.motion.x * scale, event.motion.y * scale);
       return;
     case SDL_KEYDOWN:
       if (focused_) focused_->KeyDown(event.key.keysym.sym, event.key.repeat != 0);
@@ -184,6 +205,7 @@ void TSdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       TakeSurface();
+      FollowScale();
       Repaint();
       return;
     case SDL_WINDOWEVENT_EXPOSED:

@@ -8,9 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/basics/density.h"
 #include "platform/forms/backend.h"
 #include "platform/sdl/sdl_button.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/sdl_screen.h"
 #include "platform/sdl/x11/frame_placement.h"
 #include "platform/sdl/x11/x11_window_gone.h"
 
@@ -23,9 +25,10 @@ class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
   // What the window is to assistive technologies: a frame, or an alert box.
   enum TRole { roFrame, roAlert };
   // Made hidden; geometry geOuter places the frame as the platform would,
-  // geClient takes Left/Top/Width/Height as the client area. The window is in
-  // windows for as long as it lives, its buttons take their faces from fonts
-  // and queue the actions readers ask for in actions.
+  // geClient takes Left/Top/Width/Height as the client area, all in pixels
+  // (SDL's units on Wayland are the output's scale times fewer). The window
+  // is in windows for as long as it lives, its buttons take their faces from
+  // fonts and queue the actions readers ask for in actions.
   TSdlWindow(TSdlWindowList& windows, TSdlFontCache& fonts, TA11yActionQueue& actions, const TWindowParams& params,
              TGeometry geometry, TRole role = roFrame);
   ~TSdlWindow() override;
@@ -43,10 +46,15 @@ class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
   static TSdlWindow* FromId(Uint32 id);
   // Extra painting after background and buttons (the message box's icon and text).
   void SetPainter(std::function<void(const TSurface&)> painter) { painter_ = std::move(painter); }
+  // From the layout's pixels to this window's: what its own look follows.
+  const TDensity& Density() const override { return density_; }
+  // Pixels per SDL window unit (the output's scale on Wayland, else 1).
+  int PixelsPerUnit() const;
 
   // Background, buttons and painter over the whole client area, then on screen.
   void Repaint();
-  // Mouse and keyboard input for this window; keys go to the focused button.
+  // Mouse and keyboard input for this window, at SDL's units; keys go to the
+  // focused button.
   void HandleInput(const SDL_Event& event);
   // Window-manager events: expose, resize, restore.
   void HandleWindowEvent(const SDL_WindowEvent& event);
@@ -62,14 +70,18 @@ class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
   // What assistive technologies see of it; its parts join it.
   TA11yWindow& Accessible() override { return *accessible_; }
   TA11yActionQueue& A11yActions() override { return actions_; }
-  // The client area on screen, in pixels.
+  // The client area on screen, in SDL's units.
   TRect ScreenRect() const;
 
  private:
   void RedrawNow(const TRect& rect) override;
   void TakeFocus(TSdlButton& button) override;
   void ButtonGone(TSdlButton& button) override;
+  const TSdlFont& FontFor(const TFont& font) override;
   void TakeSurface();
+  // After a resize: a window on an output of another scale (Wayland) tells
+  // the forms layer its new density.
+  void FollowScale();
   void ShowDecorations();
 
   TSdlWindowList& windows_;
@@ -81,9 +93,11 @@ class TSdlWindow : public TBackendWindow, private TSdlButtonHost {
   TSdlSurfaceHandle icon_;
   std::uint32_t background_;
   std::function<void(const TSurface&)> onSurfaceChanged_;
+  std::function<void(int)> onDensityChanged_;
   std::function<void(const TSurface&)> painter_;
-  SDL_Surface* screen_ = nullptr;  // SDL's window surface, owned by SDL
-  TSdlSurfaceHandle shadow_;       // ours when the screen's format is not 0x00RRGGBB
+  TDensity density_;
+  std::unique_ptr<TSdlScreen> screen_;  // after window_: it goes first
+  int unitScale_;  // pixels per unit when density_ was last set
   std::vector<TSdlButton*> buttons_;
   TSdlButton* focused_ = nullptr;
   std::unique_ptr<TA11yWindow> accessible_;  // after window_: it goes first

@@ -18,6 +18,10 @@ var DansePage = {
   imageAt: 0,
   buttons: [],
   naturalSize: null,  // the window with its frame at scale 1, in CSS pixels
+  // The screen's pixels per CSS pixel the program draws at: the sizes it
+  // gives are in the screen's pixels, the page lays them out this many times fewer.
+  ratio: 1,
+  toldPixelsPerInch: 96,  // the density the program was last told of
   pressing: false,
   busy: false,
   // The program's address, read while its script runs: the program's path.
@@ -54,12 +58,25 @@ var DansePage = {
     return "#" + (rgb & 0xFFFFFF).toString(16).padStart(6, "0");
   },
 
-  // The frame and colours that index.html's CSS draws with, as the program gives them.
-  applyLook(frame, colors) {
+  // The screen's density as the program counts it: 96 times devicePixelRatio.
+  pixelsPerInch() {
+    return Math.round(devicePixelRatio * 96);
+  },
+
+  // A length the program gives in the screen's pixels, in CSS pixels.
+  css(pixels) {
+    return pixels / DansePage.ratio + "px";
+  },
+
+  // The frame that index.html's CSS draws with, as the program gives it.
+  applyFrame(frame) {
     const style = document.documentElement.style;
-    for (const side of ["left", "right", "top", "bottom"]) {
-      style.setProperty("--danse-frame-" + side, frame[side] + "px");
-    }
+    for (const side of ["left", "right", "top", "bottom"]) style.setProperty("--danse-frame-" + side, DansePage.css(frame[side]));
+  },
+
+  // The colours likewise.
+  applyColors(colors) {
+    const style = document.documentElement.style;
     // darkShadow is --danse-dark-shadow, and so on.
     for (const name of Object.keys(colors)) {
       const property = "--danse-" + name.replace(/[A-Z]/g, (c) => "-" + c.toLowerCase());
@@ -70,9 +87,11 @@ var DansePage = {
   // The window: a frame with the icon and caption above the client area,
   // which is the canvas with the buttons laid over it; a region for screen
   // readers, with the status line they are told the end of a press on.
-  openWindow({caption, width, height, background, frame, colors, events}) {
+  openWindow({caption, width, height, background, frame, colors, events, pixelsPerInch}) {
     DansePage.eventCodes = events;
-    DansePage.applyLook(frame, colors);
+    DansePage.ratio = pixelsPerInch / 96;
+    DansePage.applyFrame(frame);
+    DansePage.applyColors(colors);
     document.title = caption;
     const view = document.createElement("div");
     view.className = "danse-window";
@@ -85,9 +104,13 @@ var DansePage = {
     DansePage.holder().append(view);
     DansePage.window = view;
     DansePage.status = status;
-    DansePage.naturalSize = {width: width + frame.left + frame.right, height: height + frame.top + frame.bottom};
+    DansePage.sizeClient(width, height, frame);
     DansePage.fit();
-    window.addEventListener("resize", () => DansePage.fit());
+    window.addEventListener("resize", () => {
+      DansePage.fit();
+      DansePage.densityChanged();
+    });
+    DansePage.watchDensity();
     window.addEventListener("pageshow", (event) => {
       if (event.persisted) DansePage.showAgain();
     });
@@ -110,12 +133,8 @@ var DansePage = {
   clientArea(width, height, background) {
     const client = document.createElement("div");
     client.className = "danse-client";
-    client.style.width = width + "px";
-    client.style.height = height + "px";
     client.style.background = DansePage.cssColor(background);
     const canvas = document.createElement("canvas");
-    canvas.width = width;
-    canvas.height = height;
     canvas.setAttribute("aria-hidden", "true");
     // A browser keeps a canvas's pixels through zooms, resizes, hidden tabs and
     // the back-forward cache; only a lost context comes back blank.
@@ -125,6 +144,45 @@ var DansePage = {
     DansePage.canvas = canvas;
     DansePage.context = canvas.getContext("2d", {alpha: false});
     return client;
+  },
+
+  // The client area's size: the canvas has all its pixels, the page shows them at one a screen pixel.
+  sizeClient(width, height, frame) {
+    const client = DansePage.client;
+    const canvas = DansePage.canvas;
+    client.style.width = DansePage.css(width);
+    client.style.height = DansePage.css(height);
+    canvas.style.width = DansePage.css(width);
+    canvas.style.height = DansePage.css(height);
+    canvas.width = width;
+    canvas.height = height;
+    DansePage.naturalSize = {width: (width + frame.left + frame.right) / DansePage.ratio,
+                             height: (height + frame.top + frame.bottom) / DansePage.ratio};
+  },
+
+  // Tells the program when devicePixelRatio changes (a zoom, a window moved to
+  // another screen), once for each new ratio: a query on the present ratio
+  // stops matching, and a zoom resizes the viewport too (where an emulated
+  // screen's change reaches no query).
+  watchDensity() {
+    DansePage.toldPixelsPerInch = DansePage.pixelsPerInch();
+    const query = matchMedia(`(resolution: ${devicePixelRatio}dppx)`);
+    query.addEventListener("change", () => DansePage.densityChanged(), {once: true});
+  },
+
+  densityChanged() {
+    if (DansePage.pixelsPerInch() == DansePage.toldPixelsPerInch) return;
+    DansePage.push(DansePage.eventCodes.density);
+    DansePage.watchDensity();
+  },
+
+  // The window at another density: the canvas anew at the client's new size
+  // (blank: the program presents it at once), the frame laid out again.
+  setDensity(width, height, frame, pixelsPerInch) {
+    DansePage.ratio = pixelsPerInch / 96;
+    DansePage.applyFrame(frame);
+    DansePage.sizeClient(width, height, frame);
+    DansePage.fit();
   },
 
   // Where the page puts the window: its element "danse", made if it has none.
@@ -180,10 +238,11 @@ var DansePage = {
 
   // The client's pixels, already in the canvas's byte order, as an image over
   // the program's memory: made again only when the memory has grown (its
-  // buffer is then another).
+  // buffer is then another) or the client has another size.
   imageOver(pixels, width, height) {
     let image = DansePage.image;
-    if (!image || image.data.buffer !== HEAPU8.buffer || DansePage.imageAt !== pixels) {
+    if (!image || image.data.buffer !== HEAPU8.buffer || DansePage.imageAt !== pixels || image.width !== width ||
+        image.height !== height) {
       image = DansePage.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
                                               width, height);
       DansePage.imageAt = pixels;
@@ -289,10 +348,7 @@ var DansePage = {
   addButton(left, top, width, height, caption, fontName, fontPixels) {
     const button = DansePage.captionedButton(caption);
     button.className = "danse-button";
-    Object.assign(button.style, {
-      left: left + "px", top: top + "px", width: width + "px", height: height + "px",
-      fontFamily: '"' + fontName + '", sans-serif', fontSize: fontPixels + "px",
-    });
+    DansePage.styleButton(button, left, top, width, height, fontName, fontPixels);
     const index = DansePage.buttons.length;
     button.addEventListener("click", () => DansePage.push(index));
     DansePage.client.append(button);
@@ -302,6 +358,20 @@ var DansePage = {
 
   focusButton(index) {
     DansePage.buttons[index].focus();
+  },
+
+  placeButton(index, left, top, width, height, fontName, fontPixels) {
+    DansePage.styleButton(DansePage.buttons[index], left, top, width, height, fontName, fontPixels);
+  },
+
+  // Bounds and font in the screen's pixels, laid out in CSS pixels: the
+  // browser draws the caption at the screen's own resolution.
+  styleButton(button, left, top, width, height, fontName, fontPixels) {
+    const css = DansePage.css;
+    Object.assign(button.style, {
+      left: css(left), top: css(top), width: css(width), height: css(height),
+      fontFamily: '"' + fontName + '", sans-serif', fontSize: css(fontPixels),
+    });
   },
 
   errorIcon() {

@@ -11,15 +11,21 @@ EM_JS(void, JsOpenWindow,
       (const char* caption, int width, int height, std::uint32_t background, int frameLeft, int frameRight,
        int frameTop, int frameBottom, std::uint32_t face, std::uint32_t light, std::uint32_t highlight,
        std::uint32_t shadow, std::uint32_t darkShadow, std::uint32_t text, std::uint32_t captionText,
-       int repaintEvent, int noEvent),
+       int repaintEvent, int noEvent, int densityEvent, int pixelsPerInch),
       {
         DansePage.openWindow({
           caption: UTF8ToString(caption), width, height, background,
           frame: {left: frameLeft, right: frameRight, top: frameTop, bottom: frameBottom},
           colors: {face, light, highlight, shadow, darkShadow, text, captionText},
-          events: {repaint: repaintEvent, none: noEvent},
+          events: {repaint: repaintEvent, none: noEvent, density: densityEvent}, pixelsPerInch,
         });
       });
+EM_JS(void, JsSetDensity,
+      (int width, int height, int frameLeft, int frameRight, int frameTop, int frameBottom, int pixelsPerInch), {
+        DansePage.setDensity(width, height, {left: frameLeft, right: frameRight, top: frameTop, bottom: frameBottom},
+                             pixelsPerInch);
+      });
+EM_JS(int, JsPixelsPerInch, (), { return DansePage.pixelsPerInch(); });
 EM_JS(void, JsSetIcon, (const std::uint32_t* pixels, int width, int height),
       { DansePage.setIcon(pixels, width, height); });
 EM_JS(void, JsPresent,
@@ -32,6 +38,8 @@ EM_JS(int, JsAddButton,
                                    fontPixels);
       });
 EM_JS(void, JsFocusButton, (int index), { DansePage.focusButton(index); });
+EM_JS(void, JsPlaceButton, (int index, int left, int top, int width, int height, const char* fontName, int fontPixels),
+      { DansePage.placeButton(index, left, top, width, height, UTF8ToString(fontName), fontPixels); });
 EM_JS(void, JsPressStarted, (), { DansePage.pressStarted(); });
 EM_JS(void, JsPressEnded, (), { DansePage.pressEnded(); });
 EM_ASYNC_JS(int, JsNextEvent, (), { return await DansePage.nextEvent(); });
@@ -45,11 +53,17 @@ EM_JS(void, JsCopyScriptUrl, (char* out, int size), { stringToUTF8(DansePage.scr
 
 namespace page {
 
+int PixelsPerInch() { return JsPixelsPerInch(); }
+
 void OpenWindow(const std::string& caption, int clientWidth, int clientHeight, std::uint32_t background,
-                const TPageLook& look) {
+                const TPageLook& look, int pixelsPerInch) {
   JsOpenWindow(caption.c_str(), clientWidth, clientHeight, background, look.Frame.Left, look.Frame.Right,
                look.Frame.Top, look.Frame.Bottom, look.Face, look.Light, look.Highlight, look.Shadow,
-               look.DarkShadow, look.Text, look.CaptionText, RepaintEvent, NoEvent);
+               look.DarkShadow, look.Text, look.CaptionText, RepaintEvent, NoEvent, DensityEvent, pixelsPerInch);
+}
+
+void SetDensity(int clientWidth, int clientHeight, const TFrameExtents& frame, int pixelsPerInch) {
+  JsSetDensity(clientWidth, clientHeight, frame.Left, frame.Right, frame.Top, frame.Bottom, pixelsPerInch);
 }
 
 void SetIcon(const std::uint32_t* pixels, int width, int height) { JsSetIcon(pixels, width, height); }
@@ -67,6 +81,11 @@ int AddButton(const TRect& bounds, const std::string& caption, const std::string
 }
 
 void FocusButton(int index) { JsFocusButton(index); }
+
+void PlaceButton(int index, const TRect& bounds, const std::string& fontName, int fontPixels) {
+  JsPlaceButton(index, bounds.Left, bounds.Top, bounds.Right - bounds.Left, bounds.Bottom - bounds.Top,
+                fontName.c_str(), fontPixels);
+}
 
 void PressStarted() { JsPressStarted(); }
 

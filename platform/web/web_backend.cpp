@@ -12,6 +12,8 @@ namespace {
 void Dispatch(TWebWindow& window, int event) {
   if (event == page::RepaintEvent) {
     window.Repaint();
+  } else if (event == page::DensityEvent) {
+    window.FollowDensity(page::PixelsPerInch());
   } else {
     window.Press(event);
   }
@@ -20,6 +22,8 @@ void Dispatch(TWebWindow& window, int event) {
 }  // namespace
 
 std::unique_ptr<TBackend> CreateBackend() { return std::make_unique<TWebBackend>(); }
+
+int TWebBackend::PixelsPerInch() { return page::PixelsPerInch(); }
 
 std::unique_ptr<TBackendWindow> TWebBackend::OpenWindow(const TWindowParams& params) {
   auto window = std::make_unique<TWebWindow>(params);

@@ -5,6 +5,9 @@
 
 class TWebBackend final : public TBackend {
  public:
+  // devicePixelRatio's: the screen's pixels per CSS pixel, which the page's
+  // zoom multiplies too.
+  int PixelsPerInch() override;
   std::unique_ptr<TBackendWindow> OpenWindow(const TWindowParams& params) override;
   // A page is never closed from inside: this handles events for as long as
   // the page is open.

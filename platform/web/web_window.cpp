@@ -3,27 +3,18 @@
 
 #include <algorithm>
 
+#include "platform/basics/mul_div.h"
+#include "platform/classic/classic_colors.h"
+#include "platform/graphics/canvas.h"
 #include "platform/web/canvas_pixels.h"
 #include "platform/web/page_bridge.h"
-#include "platform/classic/classic_colors.h"
-#include "platform/forms/frame_extents.h"
 #include "platform/web/web_button.h"
 
 namespace {
 
-// The pixel height of a font given as a character height (negative) or a
-// cell height with its leading (positive).
-int FontPixels(int height) { return height < 0 ? -height : std::max(1, height * 4 / 5); }
-
-// The client area the page gives a window whose outer frame is width x height.
-TRect WebClientSize(int width, int height) {
-  return {0, 0, std::max(1, width - DesignFrame.Left - DesignFrame.Right),
-          std::max(1, height - DesignFrame.Top - DesignFrame.Bottom)};
-}
-
 // The page draws its frame and controls in the look the self-drawn backends share.
-page::TPageLook ClassicLook() {
-  return {DesignFrame,
+page::TPageLook ClassicLook(const TFrameExtents& frame) {
+  return {frame,
           ColorToRgb(clBtnFace),
           ColorToRgb(cl3DLight),
           ColorToRgb(clBtnHighlight),
@@ -35,14 +26,17 @@ page::TPageLook ClassicLook() {
 
 }  // namespace
 
-TWebWindow::TWebWindow(const TWindowParams& params) : background_(ColorToRgb(params.Color)) {
-  const TRect client = WebClientSize(params.Width, params.Height);
-  width_ = client.Right;
-  height_ = client.Bottom;
-  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-  pixels_.assign(count, background_);
-  canvasPixels_.assign(count, CanvasPixel(background_));
-  page::OpenWindow(params.Caption, width_, height_, background_, ClassicLook());
+TWebWindow::TWebWindow(const TWindowParams& params)
+    : madeWidth_(params.Width),
+      madeHeight_(params.Height),
+      madeFrame_(params.Frame),
+      madePixelsPerInch_(params.PixelsPerInch),
+      pixelsPerInch_(params.PixelsPerInch),
+      background_(ColorToRgb(params.Color)),
+      onSurfaceChanged_(params.OnSurfaceChanged),
+      onDensityChanged_(params.OnDensityChanged) {
+  TakeSize(ClientAt(pixelsPerInch_));
+  page::OpenWindow(params.Caption, width_, height_, background_, ClassicLook(madeFrame_), pixelsPerInch_);
   if (params.Icon && !params.Icon->Empty()) {
     const TBitmap& icon = *params.Icon;
     std::vector<std::uint32_t> iconPixels;
@@ -51,6 +45,52 @@ TWebWindow::TWebWindow(const TWindowParams& params) : background_(ColorToRgb(par
       for (int x = 0; x < icon.Width(); ++x) iconPixels.push_back(CanvasPixel(icon.ScanLine(y)[x]));
     page::SetIcon(iconPixels.data(), icon.Width(), icon.Height());
   }
+}
+
+TFrameExtents TWebWindow::FrameAt(int pixelsPerInch) const {
+  const auto at = [&](int value) {
+    return static_cast<int>(MulDivRound(value, pixelsPerInch, madePixelsPerInch_));
+  };
+  return {at(madeFrame_.Left), at(madeFrame_.Right), at(madeFrame_.Top), at(madeFrame_.Bottom)};
+}
+
+// The page draws the frame itself: its client area is the outer size less it.
+TRect TWebWindow::ClientAt(int pixelsPerInch) const {
+  const TFrameExtents frame = FrameAt(pixelsPerInch);
+  const auto width = MulDivRound(madeWidth_, pixelsPerInch, madePixelsPerInch_);
+  const auto height = MulDivRound(madeHeight_, pixelsPerInch, madePixelsPerInch_);
+  return {0, 0, std::max(1, static_cast<int>(width) - frame.Left - frame.Right),
+          std::max(1, static_cast<int>(height) - frame.Top - frame.Bottom)};
+}
+
+void TWebWindow::TakeSize(const TRect& client) {
+  width_ = client.Right;
+  height_ = client.Bottom;
+  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  pixels_.assign(count, background_);
+  canvasPixels_.assign(count, CanvasPixel(background_));
+}
+
+void TWebWindow::FollowDensity(int pixelsPerInch) {
+  // Never below the layout's, as the forms layer has it.
+  const int density = TDensity(pixelsPerInch, TDensity::LayoutPixelsPerInch).Screen();
+  if (density == pixelsPerInch_) return;
+  if (shown_.Empty()) {
+    shown_.SetSize(width_, height_);
+    for (int y = 0; y < height_; ++y)
+      std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_, width_, shown_.ScanLine(y));
+  }
+  pixelsPerInch_ = density;
+  TakeSize(ClientAt(density));
+  // Nearest neighbour: no colour the window did not show, and back at its
+  // own density every pixel as it was.
+  TCanvas resampled;
+  resampled.SetSurface(ClientSurface());
+  resampled.StretchDraw({0, 0, width_, height_}, shown_);
+  page::SetDensity(width_, height_, FrameAt(density), density);
+  if (onSurfaceChanged_) onSurfaceChanged_(ClientSurface());
+  if (onDensityChanged_) onDensityChanged_(density);
+  PutOnPage({0, 0, width_, height_});
 }
 
 std::unique_ptr<TBackendButton> TWebWindow::AddButton(const TButtonParams& params) {
@@ -67,6 +107,12 @@ TSurface TWebWindow::ClientSurface() {
 }
 
 void TWebWindow::Present(const TRect& rect) {
+  // Drawn on: the next change of density resamples from what is shown now.
+  if (!shown_.Empty()) shown_.SetSize(0, 0);
+  PutOnPage(rect);
+}
+
+void TWebWindow::PutOnPage(const TRect& rect) {
   const TRect visible{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, width_),
                       std::min(rect.Bottom, height_)};
   if (visible.IsEmpty()) return;

@@ -8,6 +8,7 @@
 
 #include "platform/files/utf16.h"
 #include "platform/win32/win32_deferred_error.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_window.h"
 
 // user32 has it since Windows XP; the SDK headers we build with do not declare it.
@@ -42,6 +43,8 @@ TWin32Backend::TWin32Backend() {
   // mid-dance is no remedy: it runs the window procedure for sent messages.
   DisableProcessWindowsGhosting();
 }
+
+int TWin32Backend::PixelsPerInch() { return SystemPixelsPerInch(); }
 
 std::unique_ptr<TBackendWindow> TWin32Backend::OpenWindow(const TWindowParams& params) {
   return std::make_unique<TWin32Window>(params);

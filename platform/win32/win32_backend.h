@@ -8,6 +8,9 @@ class TWin32Backend final : public TBackend {
  public:
   TWin32Backend();
 
+  // The system's density: a window opens on the main monitor, and one on
+  // another follows that one's (TWin32Window).
+  int PixelsPerInch() override;
   std::unique_ptr<TBackendWindow> OpenWindow(const TWindowParams& params) override;
   void Run(TBackendWindow& mainWindow) override;
   void ProcessEvents() override;

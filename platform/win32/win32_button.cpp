@@ -33,6 +33,15 @@ TWin32Button::~TWin32Button() { host_.ButtonGone(*this); }
 
 void TWin32Button::SetFocus() { host_.TakeFocus(window_.get()); }
 
+void TWin32Button::Place(const TRect& bounds, const TFont& font) {
+  SetWindowPos(window_.get(), nullptr, bounds.Left, bounds.Top, static_cast<int>(bounds.Width()),
+               static_cast<int>(bounds.Height()), SWP_NOZORDER | SWP_NOACTIVATE);
+  // The old font goes only once the control no longer uses it.
+  TFontHandle newFont = MakeFont(font);
+  if (newFont) SendMessageW(window_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(newFont.get()), TRUE);
+  font_ = std::move(newFont);
+}
+
 void TWin32Button::Press() const {
   if (onPress_) onPress_();
 }

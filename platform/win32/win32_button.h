@@ -32,6 +32,7 @@ class TWin32Button : public TBackendButton {
   TWin32Button& operator=(const TWin32Button&) = delete;
 
   void SetFocus() override;
+  void Place(const TRect& bounds, const TFont& font) override;
   // A press is complete (the control's BN_CLICKED): hands it to OnPress.
   void Press() const;
   HWND Handle() const { return window_.get(); }

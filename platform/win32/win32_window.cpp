@@ -5,6 +5,7 @@
 #include "platform/basics/exceptions.h"
 #include "platform/files/utf16.h"
 #include "platform/win32/win32_deferred_error.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_icon.h"
 #include "platform/win32/win32_system_colors.h"
 
@@ -32,7 +33,10 @@ TRect ToRect(const RECT& r) { return TRect{r.left, r.top, r.right, r.bottom}; }
 }  // namespace
 
 TWin32Window::TWin32Window(const TWindowParams& params)
-    : background_(ToPixel(params.Color)), onSurfaceChanged_(params.OnSurfaceChanged) {
+    : background_(ToPixel(params.Color)),
+      onSurfaceChanged_(params.OnSurfaceChanged),
+      onDensityChanged_(params.OnDensityChanged),
+      pixelsPerInch_(params.PixelsPerInch) {
   RegisterFormClass(&WindowProc);
   const std::wstring caption = Utf8ToUtf16(params.Caption);
   // The outer frame's position and size, as given: Windows places the client area inside.
@@ -42,6 +46,7 @@ TWin32Window::TWin32Window(const TWindowParams& params)
   if (!window) throw Exception("CreateWindowExW failed");
   window_.reset(window);
   FitSurface();
+  FollowMonitor();
   // The program's own icon, as drawn for each size; params.Icon is for systems
   // whose windows carry their icon as pixels.
   smallIcon_ = LoadProgramIcon(16);
@@ -103,6 +108,24 @@ void TWin32Window::FitSurface() {
   if (onSurfaceChanged_) onSurfaceChanged_(dib_->Surface());
 }
 
+void TWin32Window::FollowMonitor() {
+  const int actual = WindowPixelsPerInch(window_.get());
+  if (actual == pixelsPerInch_) return;
+  RECT outer{};
+  GetWindowRect(window_.get(), &outer);
+  // Kept at its corner, sized as on its own monitor's density.
+  const LONG width = MulDiv(outer.right - outer.left, actual, pixelsPerInch_);
+  const LONG height = MulDiv(outer.bottom - outer.top, actual, pixelsPerInch_);
+  ChangeDensity(actual, RECT{outer.left, outer.top, outer.left + width, outer.top + height});
+}
+
+void TWin32Window::ChangeDensity(int pixelsPerInch, const RECT& outer) {
+  pixelsPerInch_ = pixelsPerInch;
+  SetWindowPos(window_.get(), nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  if (onDensityChanged_) onDensityChanged_(pixelsPerInch);
+}
+
 void TWin32Window::Paint() {
   PAINTSTRUCT paint{};
   const HDC dc = BeginPaint(window_.get(), &paint);
@@ -143,6 +166,11 @@ LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_SIZE:
       FitSurface();
+      return 0;
+    case WM_DPICHANGED:
+      // Moved to a monitor of another density: the rectangle Windows
+      // suggests keeps the window under the mouse at its new size.
+      ChangeDensity(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_SETFOCUS:
       if (focusControl_ && IsWindow(focusControl_)) SetFocus(focusControl_);

@@ -40,9 +40,17 @@ class TWin32Window : public TBackendWindow, private TWin32ButtonHost {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();
   void FitSurface();
+  // The window is on a monitor of another density: it takes the outer
+  // rectangle given (Windows' suggestion) and tells the forms layer.
+  void ChangeDensity(int pixelsPerInch, const RECT& outer);
+  // Made on a monitor of another density than asked for: scaled as the
+  // system would on a move there.
+  void FollowMonitor();
 
   std::uint32_t background_;
   std::function<void(const TSurface&)> onSurfaceChanged_;
+  std::function<void(int)> onDensityChanged_;
+  int pixelsPerInch_;  // what the geometry is at
   std::unique_ptr<TDibSurface> dib_;
   std::map<int, TWin32Button*> controls_;
   int nextControlId_ = IDOK;  // the first button answers Enter even without a focus

@@ -59,8 +59,8 @@ checks = {
     "Windows 7, 8, 8.1, 10 and 11": systems == {
         "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
         "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"},
-    "not DPI-aware (old key)": aware == ["false"],
-    "not DPI-aware (new key)": awareness == ["unaware"],
+    "aware of each monitor's density (old key)": aware == ["true/pm"],
+    "aware of each monitor's density, version 2 first (new key)": awareness == ["PerMonitorV2, PerMonitor"],
     "no Common Controls 6": dependencies == [],
 }
 for what, ok in checks.items():

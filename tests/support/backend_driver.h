@@ -36,8 +36,12 @@ class TBackendDriver {
  public:
   virtual ~TBackendDriver() = default;
 
-  // Input at a point of the form's client area, or to the focused control;
-  // handled by the application before the call returns.
+  // Starts the application on the build's backend as if on a screen of
+  // pixelsPerInch, one of ContractDensities(), replacing any backend before.
+  virtual void StartApplication(int pixelsPerInch) = 0;
+
+  // Input at a point of the form's client area, in its pixels, or to the
+  // focused control; handled by the application before the call returns.
   virtual void MouseDown(const TForm& form, int x, int y) = 0;
   virtual void MouseMove(const TForm& form, int x, int y) = 0;
   virtual void MouseUp(const TForm& form, int x, int y) = 0;
@@ -60,5 +64,9 @@ class TBackendDriver {
 
 // The driver of the build's backend; call before Application.Initialize.
 std::unique_ptr<TBackendDriver> MakeBackendDriver();
+// The screen densities the driver can start its backend on: any for SDL's
+// offscreen driver; for Win32 the system's alone (Wine's is set for the
+// whole prefix, so a second run of the contract takes another).
+std::vector<int> ContractDensities();
 
 }  // namespace testsupport

@@ -7,10 +7,16 @@
 
 namespace testsupport {
 
-TFakeButton::TFakeButton(std::shared_ptr<TFakeJournal> journal, std::string caption)
-    : journal_(std::move(journal)), caption_(std::move(caption)) {}
+TFakeButton::TFakeButton(std::shared_ptr<TFakeJournal> journal, TButtonParams& params)
+    : journal_(std::move(journal)), params_(params) {}
 
-void TFakeButton::SetFocus() { journal_->Calls.push_back("focus " + caption_); }
+void TFakeButton::SetFocus() { journal_->Calls.push_back("focus " + params_.Caption); }
+
+void TFakeButton::Place(const TRect& bounds, const TFont& font) {
+  journal_->Calls.push_back("place " + params_.Caption);
+  params_.Bounds = bounds;
+  params_.Font = font;
+}
 
 TFakeWindow::TFakeWindow(std::shared_ptr<TFakeJournal> journal, const TWindowParams& params)
     : journal_(std::move(journal)), params_(params), hadIcon_(params.Icon != nullptr) {
@@ -23,7 +29,7 @@ TFakeWindow::TFakeWindow(std::shared_ptr<TFakeJournal> journal, const TWindowPar
 std::unique_ptr<TBackendButton> TFakeWindow::AddButton(const TButtonParams& params) {
   buttons_.push_back(params);
   journal_->Calls.push_back("button " + params.Caption);
-  return std::make_unique<TFakeButton>(journal_, params.Caption);
+  return std::make_unique<TFakeButton>(journal_, buttons_.back());
 }
 
 void TFakeWindow::Show() { journal_->Calls.push_back("show " + params_.Caption); }
@@ -39,6 +45,11 @@ void TFakeWindow::Resize(int width, int height) {
   height_ = height;
   pixels_.assign(static_cast<std::size_t>(width_ * height_), Sentinel);
   if (params_.OnSurfaceChanged) params_.OnSurfaceChanged(ClientSurface());
+}
+
+void TFakeWindow::MoveToDensity(int pixelsPerInch, int width, int height) {
+  Resize(width, height);
+  if (params_.OnDensityChanged) params_.OnDensityChanged(pixelsPerInch);
 }
 
 std::unique_ptr<TBackendWindow> TFakeBackend::OpenWindow(const TWindowParams& params) {

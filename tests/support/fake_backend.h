@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,23 +24,27 @@ struct TFakeJournal {
     std::string Text;
   };
   // One line per call, in order: "open <caption>", "button <caption>",
-  // "focus <caption>", "show <caption>", "run <caption>".
+  // "focus <caption>", "place <caption>", "show <caption>", "run <caption>".
   std::vector<std::string> Calls;
   std::vector<TFakeWindow*> Windows;  // as opened; a window stays listed after it goes
   std::vector<TBox> Boxes;
   int ProcessEventsCalls = 0;
   // Set to make the next OpenWindow raise this message.
   std::string FailOpenWindow;
+  // What the backend says of the screen's density.
+  int PixelsPerInch = 96;
 };
 
 class TFakeButton : public TBackendButton {
  public:
-  TFakeButton(std::shared_ptr<TFakeJournal> journal, std::string caption);
+  TFakeButton(std::shared_ptr<TFakeJournal> journal, TButtonParams& params);
   void SetFocus() override;
+  // Writes the new bounds and font into the window's record of the button.
+  void Place(const TRect& bounds, const TFont& font) override;
 
  private:
   std::shared_ptr<TFakeJournal> journal_;
-  std::string caption_;
+  TButtonParams& params_;
 };
 
 // Its client area is Width x Height of the parameters, in memory, filled
@@ -57,17 +62,20 @@ class TFakeWindow : public TBackendWindow {
 
   const TWindowParams& Params() const { return params_; }
   bool HadIcon() const { return hadIcon_; }
-  const std::vector<TButtonParams>& Buttons() const { return buttons_; }
+  // As asked for, and as placed since; each button's record lives as long as the window.
+  const std::deque<TButtonParams>& Buttons() const { return buttons_; }
   const std::vector<TRect>& Presented() const { return presented_; }
   std::uint32_t Pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y * width_ + x)]; }
   // As after the user resized it: a new client area, told to the owner.
   void Resize(int width, int height);
+  // As after it came to a screen of another density: resized, then told.
+  void MoveToDensity(int pixelsPerInch, int width, int height);
 
  private:
   std::shared_ptr<TFakeJournal> journal_;
   TWindowParams params_;
   bool hadIcon_;
-  std::vector<TButtonParams> buttons_;
+  std::deque<TButtonParams> buttons_;
   std::vector<TRect> presented_;
   int width_ = 0;
   int height_ = 0;
@@ -79,6 +87,7 @@ class TFakeBackend : public TBackend {
   explicit TFakeBackend(std::shared_ptr<TFakeJournal> journal, std::string programPath = "/opt/danse/bin/fake-danse")
       : journal_(std::move(journal)), programPath_(std::move(programPath)) {}
 
+  int PixelsPerInch() override { return journal_->PixelsPerInch; }
   std::unique_ptr<TBackendWindow> OpenWindow(const TWindowParams& params) override;
   void Run(TBackendWindow& mainWindow) override;
   void ProcessEvents() override;

@@ -9,6 +9,7 @@
 #include "platform/sdl/sdl_window.h"
 #include "tests/support/backend_driver.h"
 #include "tests/support/reader_text.h"
+#include "tests/support/sdl_backend_at.h"
 #include "tests/support/sdl_events.h"
 
 namespace testsupport {
@@ -70,6 +71,15 @@ class TSdlBackendDriver : public TBackendDriver {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
   }
 
+  void StartApplication(int pixelsPerInch) override {
+    if (!backend_) {
+      auto backend = std::make_unique<TSdlBackendAt>(pixelsPerInch);
+      backend_ = backend.get();
+      Application.Initialize(std::move(backend));
+    }
+    backend_->SetPixelsPerInch(pixelsPerInch);
+  }
+
   void MouseDown(const TForm& form, int x, int y) override { Deliver(SDL_MOUSEBUTTONDOWN, form, x, y); }
   void MouseMove(const TForm& form, int x, int y) override { Deliver(SDL_MOUSEMOTION, form, x, y); }
   void MouseUp(const TForm& form, int x, int y) override { Deliver(SDL_MOUSEBUTTONUP, form, x, y); }
@@ -124,10 +134,14 @@ class TSdlBackendDriver : public TBackendDriver {
     PushMouse(Native(form).Id(), type, x, y);
     Application.ProcessMessages();
   }
+
+  TSdlBackendAt* backend_ = nullptr;  // the application's, once started
 };
 
 }  // namespace
 
 std::unique_ptr<TBackendDriver> MakeBackendDriver() { return std::make_unique<TSdlBackendDriver>(); }
+
+std::vector<int> ContractDensities() { return {96, 144, 192}; }
 
 }  // namespace testsupport

@@ -10,6 +10,7 @@
 
 #include "platform/files/utf16.h"
 #include "platform/forms/application.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_window.h"
 #include "tests/support/backend_driver.h"
 
@@ -36,6 +37,9 @@ WPARAM VirtualKey(TKey key) { return key == kySpace ? VK_SPACE : key == kyEnter 
 
 class TWin32BackendDriver : public TBackendDriver {
  public:
+  // Windows' density is the system's, whatever is asked.
+  void StartApplication(int) override { Application.Initialize(CreateBackend()); }
+
   void MouseDown(const TForm& form, int x, int y) override {
     held_ = true;
     PostMouse(form, WM_LBUTTONDOWN, x, y);
@@ -148,5 +152,7 @@ class TWin32BackendDriver : public TBackendDriver {
 }  // namespace
 
 std::unique_ptr<TBackendDriver> MakeBackendDriver() { return std::make_unique<TWin32BackendDriver>(); }
+
+std::vector<int> ContractDensities() { return {SystemPixelsPerInch()}; }
 
 }  // namespace testsupport

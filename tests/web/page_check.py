@@ -10,7 +10,8 @@ placement, the button never covered, a click made mid-dance, the window busy mea
 kept through a zoom, a resize, a hidden tab and the back-forward cache, the picture replaced on the
 server, each way the picture can fail to come or to read (a server that trickles, a picture over the
 page's budget), a picture that grows the page's memory, clicks during a dance, a dance in a hidden
-page, the window on phones, tablets and large screens, and a
+page, the window on phones, tablets and large screens, the window on denser screens (the canvas at
+the screen's pixels, the picture sampled there, the caption at the screen's resolution), and a
 reader's minimum font size. Every wait is for a state read from the page; the bounds only guard
 against a hang. Exit 77: none of the engines is installed (skipped)."""
 import argparse
@@ -39,6 +40,9 @@ WHITE = (255, 255, 255)
 BUTTON_BOX = (16, 8, 97, 33)  # left, top, width, height in the client area
 OPENING = (100, 100)
 FRAMES = 400
+BREATHE = 200  # the frames in place, at the opening's corner, before the picture wanders
+# The most a wandering picture moves in a frame, in layout pixels: its drift and its jitter.
+WANDER_STEP = 16
 # A dance on a loaded machine with two cores takes far longer than on this one.
 DANCE_BOUND = 600
 MINIMUM_FONT = 24
@@ -49,13 +53,28 @@ OUT_OF_MEMORY_TEXT = "Mémoire insuffisante."
 # The page's memory, which only grows.
 MEMORY = "wasmMemory.buffer.byteLength"
 
+
+def Scale(value, ppi):
+    """A layout length at ppi pixels per inch, rounded as the program rounds it (MulDiv)."""
+    twice = 2 * value * ppi
+    return (twice + 96) // 192 if twice >= 0 else -((-twice + 96) // 192)
+
+
+def ScaleRect(rect, ppi):
+    """A rectangle (left, top, width, height) of the layout on the canvas: its edges scaled."""
+    left, top, width, height = rect
+    return (Scale(left, ppi), Scale(top, ppi), Scale(left + width, ppi) - Scale(left, ppi),
+            Scale(top + height, ppi) - Scale(top, ppi))
+
 # Counts what reaches the client canvas, in which animation frame, and when; keeps a read-back
 # of the canvas after the first drawing, from the one the test names on, that is not a repaint;
-# notes clicks as the page receives them.
+# notes clicks as the page receives them, and where each press ended, in drawings: a dance draws its
+# opening and each frame but those wholly outside the client area, which change nothing (a wandering
+# picture may leave it), so a count of drawings alone does not tell a dance's end.
 RECORDER = """
 (() => {
   const record = window.__danse = {puts: [], frame: 0, readBackFrom: Infinity, readBackAt: -1, readBack: null,
-                                   clicks: [], counting: true};
+                                   clicks: [], counting: true, ends: []};
   const tick = () => { record.frame++; if (record.counting) requestAnimationFrame(tick); };
   requestAnimationFrame(tick);
   // The count of frames stopped and started again: a frame callback of its own always waiting
@@ -80,6 +99,14 @@ RECORDER = """
     }
   };
   document.addEventListener("click", () => record.clicks.push(performance.now()), true);
+  document.addEventListener("DOMContentLoaded", () => {
+    if (typeof DansePage == "undefined") return;
+    const ended = DansePage.pressEnded;
+    DansePage.pressEnded = function (...args) {
+      record.ends.push(record.puts.length);
+      return ended.apply(this, args);
+    };
+  });
 })();
 """
 
@@ -100,6 +127,11 @@ INSIDE = """((a, b) => a.left >= b.left - 0.5 && a.top >= b.top - 0.5 && a.right
   && a.bottom <= b.bottom + 0.5)(document.querySelector(%r).getBoundingClientRect(),
   document.querySelector(%r).getBoundingClientRect())"""
 BUSY = "document.querySelector('.danse-window').getAttribute('aria-busy')"
+# What a dance that stopped leaves to read: the drawings and the last one's frame and time, the
+# frames counted, the clock, and the page's visibility and focus.
+DANCE_STATE = """(r => ({puts: r.puts.length, last: r.puts[r.puts.length - 1], frame: r.frame, counting: r.counting,
+  now: performance.now(), visibility: document.visibilityState, focus: document.hasFocus(),
+  busy: document.querySelector('.danse-window').getAttribute('aria-busy')}))(window.__danse)"""
 STATUS = "document.querySelector('.danse-window [role=status]').textContent"
 
 
@@ -168,7 +200,9 @@ FAILURE_TABLE = [
 ]
 
 # What a browser never loses a canvas's pixels through, though the old page repainted on each:
-# (what, the step, the step back, what the browser shows meanwhile, engines).
+# (what, the step, the step back, what the browser shows meanwhile, engines). Where a zoom changes
+# devicePixelRatio, the window takes the new density: its canvas made anew, the trail drawn on it
+# resampled, and back again, every pixel as it was.
 TRAIL_TABLE = [
     ("zoomed in", "ZoomIn", "ZoomReset", "devicePixelRatio != 1 || innerWidth < %(width)d", ALL),
     ("the viewport resized", lambda b: b.SetViewport(900, 600), "ResetViewport",
@@ -181,11 +215,14 @@ TRAIL_TABLE = [
 
 # Screens: (what, width, height, device pixel ratio, touch, what is done there). WebKit emulates
 # no device: it takes the size alone, at one device pixel each, or the nearest its window takes.
+# "dense": where the window shows at its natural size on a screen of 2 or 3 device pixels a CSS
+# pixel, the canvas is at the screen's pixels and shows them one to one, the caption drawn there.
 VIEWPORT_TABLE = [
     ("phone upright", 390, 844, 3, True, ("dance", "box")),
     ("phone sideways", 844, 390, 3, True, ()),
     ("tablet upright", 820, 1180, 2, True, ()),
-    ("laptop", 1440, 900, 2, False, ()),
+    ("laptop", 1440, 900, 2, False, ("dance", "dense")),
+    ("desktop at 3x", 1280, 800, 3, False, ("dance", "dense")),
 ]
 
 
@@ -215,6 +252,7 @@ class PageCheck:
         self.browser = browser
         self.site = site
         self.failures = []
+        self.buttonAtOne = None  # the button as the screen shows it at 1x, for the denser screens
 
     def Expect(self, what, actual, expected):
         what = f"[{self.browser.name}] {what}"
@@ -244,6 +282,14 @@ class PageCheck:
         left, top, _, _ = self.Eval(RECT % "canvas")
         return left, top
 
+    def Ppi(self):
+        """The density the window draws at, in pixels per inch (96: one canvas pixel a CSS pixel)."""
+        return round(self.Eval("DansePage.ratio") * 96)
+
+    def Client(self):
+        """The client area's size in canvas pixels."""
+        return tuple(self.Eval("[document.querySelector('canvas').width, document.querySelector('canvas').height]"))
+
     def ButtonCentre(self):
         return self.Eval(CENTRE % ".danse-button")
 
@@ -266,6 +312,9 @@ class PageCheck:
         for what, probe, expected, where in START_TABLE:
             if self.Runs(where):
                 self.Expect(what, self.Probe(probe), expected)
+        left, top = self.CanvasAt()
+        x, y, width, height = BUTTON_BOX
+        self.buttonAtOne = self.browser.Screenshot((left + x, top + y, width, height))
 
     # --- the error box
     def WaitForBox(self):
@@ -312,7 +361,8 @@ class PageCheck:
         return base64.b64decode(self.Eval(CANVAS_PIXELS % source))
 
     def Trail(self):
-        return Image.frombytes("RGBA", CLIENT, self.CanvasPixels((0, 0) + CLIENT)).convert("RGB")
+        client = self.Client()
+        return Image.frombytes("RGBA", client, self.CanvasPixels((0, 0) + client)).convert("RGB")
 
     def ScreenCrop(self, rect):
         left, top, width, height = rect
@@ -320,9 +370,23 @@ class PageCheck:
         return self.browser.Screenshot((canvasLeft + left, canvasTop + top, width, height))
 
     def ExpectedOpening(self, picture):
-        width = min(picture.width, CLIENT[0] - OPENING[0])
-        height = min(picture.height, CLIENT[1] - OPENING[1])
-        return picture.crop((0, 0, width, height)), (OPENING[0], OPENING[1], width, height)
+        """The opening placement on the canvas, and its rectangle there: the picture at its natural
+        size, on a denser canvas sampled at the centre of each of its pixels between the scaled
+        edges (each picture pixel a 2 x 2 block at 2x), cut off at the client area's edges."""
+        ppi = self.Ppi()
+        left, top, width, height = ScaleRect(OPENING + picture.size, ppi)
+        client = self.Client()
+        shown = (left, top, min(width, client[0] - left), min(height, client[1] - top))
+        if ppi == 96:
+            return picture.crop((0, 0, shown[2], shown[3])), shown
+        source = picture.load()
+        expected = Image.new("RGB", shown[2:])
+        pixels = expected.load()
+        for y in range(shown[3]):
+            for x in range(shown[2]):
+                pixels[x, y] = source[(2 * x + 1) * picture.width // (2 * width),
+                                      (2 * y + 1) * picture.height // (2 * height)]
+        return expected, shown
 
     def DanceAndCheckOpening(self, row, picture, press=None):
         """Starts a dance and checks its opening placement; returns the first drawing's index."""
@@ -337,8 +401,37 @@ class PageCheck:
         self.Expect(f"{row}: opening placement pixel-exact", drawn.tobytes() == expected.tobytes(), True)
         return first
 
-    def WaitForDrawings(self, count, dances=1):
-        self.browser.WaitFor(f"{count} drawings", f"window.__danse.puts.length >= {count}", bound=dances * DANCE_BOUND)
+    def WaitInDance(self, what, expression, bound):
+        try:
+            return self.browser.WaitFor(what, expression, bound=bound)
+        except engines.TimedOut as error:
+            # Where a dance stopped, and whether the page still runs frames and timers.
+            state = self.Eval(DANCE_STATE)
+            raise engines.TimedOut(f"{error}; the page: {state}") from None
+
+    def WaitForDrawings(self, count):
+        self.WaitInDance(f"{count} drawings", f"window.__danse.puts.length >= {count}", DANCE_BOUND)
+
+    def Ends(self, first):
+        """Where each press ended since the drawing first, in drawings."""
+        return self.Eval(f"window.__danse.ends.filter(e => e > {first})")
+
+    def WaitForDances(self, first, dances=1):
+        """Waits for the end of as many presses as dances from the drawing first on; returns where
+        each ended."""
+        return self.WaitInDance(f"the end of {dances} dance(s)", f"(e => e.length >= {dances} && e.slice(0, {dances}))"
+                                f"(window.__danse.ends.filter(e => e > {first}))", dances * DANCE_BOUND)
+
+    def ExpectDanceDrawn(self, what, puts):
+        """A dance's drawings: its opening and each of its frames, but frames wholly outside the client
+        area. Those come only after a wandering frame a step from the client's edge, its drawing
+        then a strip at most a step wide."""
+        strip = Scale(WANDER_STEP, self.Ppi()) + 1
+        left = any(p["w"] <= strip or p["h"] <= strip for p in puts[BREATHE + 1:])
+        expected = len(puts) if left and BREATHE < len(puts) < FRAMES + 1 else FRAMES + 1
+        if expected != FRAMES + 1:
+            print(f"note [{self.browser.name}] {what}: {FRAMES + 1 - len(puts)} frames outside the client area")
+        self.Expect(what, len(puts), expected)
 
     def CheckDance(self):
         shutil.copyfile(Path(self.site.folder).parent / "original" / PICTURE, Path(self.site.folder) / PICTURE)
@@ -355,20 +448,18 @@ class PageCheck:
         # A click now, mid-dance: it must wait for this dance's end.
         self.browser.Click(*self.ButtonCentre())
         clickAt = self.Eval("window.__danse.clicks[window.__danse.clicks.length - 1]")
-        end = first + FRAMES + 1
-        self.WaitForDrawings(end)
+        end, after = self.WaitForDances(first, 2)
         puts = self.Eval(f"window.__danse.puts.slice({first}, {end})")
-        self.Expect("drawings in the first dance", len(puts), FRAMES + 1)
+        self.ExpectDanceDrawn("drawings in the first dance", puts)
         self.Expect("each drawing shown in an animation frame of its own",
                     all(b["frame"] > a["frame"] for a, b in zip(puts, puts[1:])), True)
         self.Expect("the click made mid-dance came before the dance's end", clickAt < puts[-1]["t"], True)
         # The second dance, from the click made during the first.
-        self.WaitForDrawings(end + FRAMES + 1)
-        second = self.Eval(f"window.__danse.puts.slice({end}, {end + FRAMES + 1})")
+        second = self.Eval(f"window.__danse.puts.slice({end}, {after})")
         expected, rect = self.ExpectedOpening(picture)
         self.Expect("the second dance starts with the opening placement, after the first",
                     [second[0]["x"], second[0]["y"], second[0]["w"], second[0]["h"]], list(rect))
-        self.Expect("the second dance's drawings", len(second), FRAMES + 1)
+        self.ExpectDanceDrawn("the second dance's drawings", second)
         self.browser.WaitFor("the end of the press", BUSY + " === null")
         self.Expect("after the dance: the status says it ended, politely",
                     [self.Eval(STATUS), self.Eval("document.querySelector('.danse-window [role=status]')"
@@ -376,17 +467,18 @@ class PageCheck:
                     [ENDED_TEXT, True])
         # Nothing more is drawn once the queue is empty, which the count staying put across frames shows.
         self.WaitForFrames(5)
-        self.Expect("drawings in all after two dances", self.Puts(), end + FRAMES + 1)
+        self.Expect("drawings in all after two dances", self.Puts(), after)
         final = self.ScreenCrop(button)
         self.Expect("the button on the screen never painted over",
                     all(crop[1].tobytes() == final.tobytes() for crop in crops), True)
-        underButton = Image.frombytes("RGBA", button[2:], self.CanvasPixels(button)).convert("RGB")
+        onCanvas = ScaleRect(button, self.Ppi())
+        underButton = Image.frombytes("RGBA", onCanvas[2:], self.CanvasPixels(onCanvas)).convert("RGB")
         self.Expect("the canvas under the button still white", set(underButton.getdata()), {WHITE})
         trail = self.Trail()
         # Most of the client area is covered; counting colours would not do, as the last frames may
         # show a part of the picture with few of them.
         whites = sum(1 for pixel in trail.getdata() if pixel == WHITE)
-        self.Expect("a trail is left", whites < CLIENT[0] * CLIENT[1] // 2, True)
+        self.Expect("a trail is left", whites < trail.width * trail.height // 2, True)
         self.ExpectShown("the screen shows the final trail", trail)
         self.Expect("the button is on top of the canvas",
                     self.Eval("document.elementFromPoint(%f, %f).closest('button').textContent"
@@ -396,7 +488,7 @@ class PageCheck:
     def ExpectShown(self, what, trail):
         """The screen shows trail pixel for pixel, but where the button lies over the canvas."""
         shown = self.ScreenCrop((0, 0) + CLIENT)
-        left, top, width, height = BUTTON_BOX
+        left, top, width, height = ScaleRect(BUTTON_BOX, self.Ppi())
         expected = trail.copy()
         for image in (shown, expected):
             image.paste((0, 0, 0), (left, top, left + width, top + height))
@@ -414,9 +506,17 @@ class PageCheck:
             width = self.Eval("document.documentElement.clientWidth")
             self.Step(step)
             self.browser.WaitFor(what, meanwhile % {"width": width})
+            # A denser screen meanwhile (and the program's page shown): the window at its
+            # density, the trail drawn there.
+            dense = self.Eval("typeof DansePage != 'undefined' && DansePage.pixelsPerInch() > 96")
+            if dense:
+                self.browser.WaitFor(f"{what}: the window at the new density", "DansePage.ratio > 1")
+                self.Expect(f"{what}: the trail resampled, no colour of its own",
+                            set(self.Trail().getdata()) <= set(trail.getdata()), True)
             self.Step(back)
             self.browser.WaitFor(f"back from {what}", "document.title == 'Vue' && document.visibilityState == 'visible'"
-                                 f" && devicePixelRatio == 1 && document.documentElement.clientWidth == {width}")
+                                 f" && devicePixelRatio == 1 && document.documentElement.clientWidth == {width}"
+                                 " && DansePage.ratio == 1")
             # A repaint the page was due would have come in these frames.
             self.WaitForFrames(5)
             self.Expect(f"{what}: the trail kept pixel for pixel", self.Trail().tobytes() == trail.tobytes(), True)
@@ -434,7 +534,7 @@ class PageCheck:
         replaced = before.transpose(Image.Transpose.ROTATE_90)
         replaced.save(Path(self.site.folder) / PICTURE, format="BMP")
         first = self.DanceAndCheckOpening("picture replaced on the server", replaced)
-        self.WaitForDrawings(first + FRAMES + 1)
+        self.WaitForDances(first)
         self.browser.WaitFor("the end of the press", BUSY + " === null")
 
     # --- the picture failing to come
@@ -505,13 +605,13 @@ class PageCheck:
         large, corner = RunLengthPicture(6000, 6000, 400)
         served.write_bytes(large)
         first = self.DanceAndCheckOpening("6000 x 6000, the page's memory grown", corner)
-        self.WaitForDrawings(first + FRAMES + 1)
+        self.WaitForDances(first)
         grown = self.Eval(MEMORY)
         self.Expect("6000 x 6000: the page's memory grew for it, by less than half a gigabyte",
                     memory < grown < memory + (512 << 20), True)
         served.write_bytes(kept)
         first = self.DanceAndCheckOpening("the sample after it", sample)
-        self.WaitForDrawings(first + FRAMES + 1)
+        self.WaitForDances(first)
         self.browser.WaitFor("the end of the press", BUSY + " === null")
 
     # --- input during a dance, a dance out of sight
@@ -524,20 +624,27 @@ class PageCheck:
             self.browser.Click(*self.ButtonCentre())
             self.browser.WaitFor("the click received", f"window.__danse.clicks.length >= {clicks + n}")
         clickedAt = self.Eval("window.__danse.clicks[window.__danse.clicks.length - 1]")
-        end = first + 4 * (FRAMES + 1)
         try:
-            self.WaitForDrawings(end, dances=4)
+            self.WaitForDances(first, 4)
             self.browser.WaitFor("the end of the press", BUSY + " === null")
             self.WaitForFrames(5)
         except engines.TimedOut:
-            pass  # the count below says how many came
-        self.Expect("three clicks during a dance: three dances more, and nothing else", self.Puts(), end)
-        puts = self.Eval(f"window.__danse.puts.slice({first}, {end})")
+            pass  # the counts below say how many came
+        ends = self.Ends(first)
+        self.Expect("three clicks during a dance: three dances more, and nothing drawn after them",
+                    [len(ends), self.Puts()], [4, ends[-1] if ends else first])
+        if len(ends) != 4:
+            return
+        puts = self.Eval(f"window.__danse.puts.slice({first}, {ends[-1]})")
         self.Expect("three clicks during a dance: made before its end",
-                    len(puts) > FRAMES and clickedAt < puts[FRAMES]["t"], True)
+                    clickedAt < puts[ends[0] - first - 1]["t"], True)
         _, rect = self.ExpectedOpening(picture)
+        starts = [first] + ends[:-1]
         self.Expect("three clicks during a dance: each dance starts with the opening placement",
-                    [[p["x"], p["y"], p["w"], p["h"]] for p in puts[::FRAMES + 1]], [list(rect)] * 4)
+                    [[puts[s - first][k] for k in "xywh"] for s in starts], [list(rect)] * 4)
+        for n, (start, end) in enumerate(zip(starts, ends)):
+            self.ExpectDanceDrawn(f"three clicks during a dance: dance {n + 1}'s drawings",
+                                  puts[start - first:end - first])
 
     def CheckHiddenDance(self, picture):
         """A page hidden mid-dance, which paints nothing and runs no frame callbacks, dances on to the
@@ -550,12 +657,15 @@ class PageCheck:
         self.browser.WaitFor("the page hidden", "document.visibilityState == 'hidden'")
         hiddenAt = self.Puts()
         try:
-            self.WaitForDrawings(first + FRAMES + 1)
+            self.WaitForDances(first)
         except engines.TimedOut:
             pass
+        ends = self.Ends(first)
         self.Expect("hidden mid-dance: the dance went on to its end while hidden",
-                    [hiddenAt < first + FRAMES + 1, self.Puts() - first, self.Eval("document.visibilityState")],
-                    [True, FRAMES + 1, "hidden"])
+                    [len(ends) == 1 and hiddenAt < ends[0], self.Eval("document.visibilityState")], [True, "hidden"])
+        if ends:
+            self.ExpectDanceDrawn("hidden mid-dance: its drawings",
+                                  self.Eval(f"window.__danse.puts.slice({first}, {ends[0]})"))
         self.browser.Show()
         self.browser.WaitFor("the page shown", "document.visibilityState == 'visible'")
         self.Eval("window.__danse.count(true)")
@@ -575,11 +685,15 @@ class PageCheck:
             row = f"{what} ({room[0]}x{room[1]})"
             self.CheckFitted(row, room)
             press = (lambda: self.browser.Tap(*self.ButtonCentre())) if touch else None
+            if "dense" in done:
+                self.CheckDense(row, ratio)
             if "dance" in done:
                 first = self.DanceAndCheckOpening(f"{row}: a {'tap' if touch else 'click'}", Image.open(
                     Path(self.site.folder) / PICTURE).convert("RGB"), press)
-                self.WaitForDrawings(first + FRAMES + 1)
+                self.WaitForDances(first)
                 self.browser.WaitFor("the end of the press", BUSY + " === null")
+                if "dense" in done:
+                    self.ExpectShown(f"{row}: the screen shows the canvas one pixel to a screen pixel", self.Trail())
             self.CheckNearest(row)
             if "box" in done:
                 self.CheckBoxFitted(row, touch)
@@ -616,6 +730,30 @@ class PageCheck:
         own = {pixel for pixel in self.Trail().getdata()}
         strange = sum(1 for pixel in shown.getdata() if pixel not in own)
         self.Expect(f"{row}: the canvas shown without blur (pixels not the canvas's own)", strange, 0)
+
+    def CheckDense(self, row, ratio):
+        """On a screen of ratio device pixels a CSS pixel, where the window has room at its natural
+        size: the canvas has the client area's screen pixels, the button the layout's CSS box, and
+        its caption is drawn at the screen's resolution, not the 1x one enlarged."""
+        if not self.browser.emulatesDevices:
+            return
+        self.browser.WaitFor(f"{row}: the window at the screen's density", f"DansePage.ratio == {ratio}")
+        ppi = self.Ppi()
+        self.Expect(f"{row}: the canvas at the screen's pixels", list(self.Client()),
+                    [Scale(WINDOW[0], ppi) - 2 * Scale(8, ppi), Scale(WINDOW[1], ppi) - Scale(31, ppi) - Scale(8, ppi)])
+        self.Expect(f"{row}: the canvas's box, the layout's", [round(v) for v in self.Eval(RECT % "canvas")[2:]],
+                    list(CLIENT))
+        left, top = self.CanvasAt()
+        box = self.Eval(RECT % ".danse-button")
+        self.Expect(f"{row}: the button's box, the layout's", [round(box[0] - left), round(box[1] - top),
+                                                               round(box[2]), round(box[3])], list(BUTTON_BOX))
+        shown = self.browser.Screenshot((left + BUTTON_BOX[0], top + BUTTON_BOX[1]) + BUTTON_BOX[2:])
+        self.Expect(f"{row}: the button at the screen's pixels", list(shown.size),
+                    [BUTTON_BOX[2] * ratio, BUTTON_BOX[3] * ratio])
+        enlarged = self.buttonAtOne.resize(shown.size, Image.Resampling.NEAREST)
+        differ = sum(1 for a, b in zip(shown.getdata(), enlarged.getdata()) if a != b)
+        self.Expect(f"{row}: the caption drawn at the screen's resolution, not the 1x one enlarged", differ > 50,
+                    True)
 
     def CheckBoxFitted(self, row, touch):
         served = Path(self.site.folder) / PICTURE

@@ -45,14 +45,14 @@ std::optional<TFrameExtents> RequestFrameExtents(Display* display, Window window
 
 }  // namespace
 
-TFramePlacement::TFramePlacement(SDL_Window* window, int left, int top, int width, int height)
+TFramePlacement::TFramePlacement(SDL_Window* window, int left, int top, int width, int height,
+                                 const TFrameExtents& assumed)
     : width_(width), height_(height) {
   const TX11Window x11 = X11WindowOf(window);
   auto* display = static_cast<Display*>(x11.Connection);
   if (!display || !HasWindowManager(display)) {
-    SDL_SetWindowSize(window, width - DesignFrame.Left - DesignFrame.Right,
-                      height - DesignFrame.Top - DesignFrame.Bottom);
-    SDL_SetWindowPosition(window, left + DesignFrame.Left, top + DesignFrame.Top);
+    SDL_SetWindowSize(window, width - assumed.Left - assumed.Right, height - assumed.Top - assumed.Bottom);
+    SDL_SetWindowPosition(window, left + assumed.Left, top + assumed.Top);
     return;
   }
   const Window xwindow = x11.Id;

@@ -11,10 +11,11 @@
 // manager (X11) tells before mapping. Some tell it only once the window is
 // managed (KWin): the client is fitted again then, as long as it still has
 // the size it was given. With no window manager, or where a client cannot
-// place itself (Wayland), the client area is what DesignFrame leaves.
+// place itself (Wayland), the client area is what assumed (the frame the
+// size counts) leaves.
 class TFramePlacement {
  public:
-  TFramePlacement(SDL_Window* window, int left, int top, int width, int height);
+  TFramePlacement(SDL_Window* window, int left, int top, int width, int height, const TFrameExtents& assumed);
   ~TFramePlacement();
   TFramePlacement(const TFramePlacement&) = delete;
   TFramePlacement& operator=(const TFramePlacement&) = delete;
