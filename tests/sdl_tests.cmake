@@ -65,6 +65,11 @@ foreach(compositor mutter gnome kwin)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900)
 endforeach()
 
+# The watch beside GNOME Shell's sessions (session.sh) tells a forked copy that
+# can never wake from one that sleeps or may be woken, against stand-in children.
+add_test(NAME session_unstick COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/session_unstick_test.sh)
+set_tests_properties(session_unstick PROPERTIES TIMEOUT 300)
+
 # With no display the program says so and ends, instead of running unseen.
 add_test(NAME no_display COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/no_display_e2e.sh $<TARGET_FILE:danse>)
 set_tests_properties(no_display PROPERTIES TIMEOUT 20)

@@ -104,9 +104,9 @@ session_gnome_prepare() {
 # running the shell's program, with one thread, asleep on a futex that no
 # thread is left to wake. Ended, it lets the shell go on as after a child that
 # ran (GLib takes the closed pipe for an exec). Runs until the shell ends.
+#   session_gnome_unstick SHELL-PID [PROGRAM]   PROGRAM: the shell's, if not gnome-shell
 session_gnome_unstick() {
-  local shell=$1 program child
-  program=$(readlink -f "$(command -v gnome-shell)")
+  local shell=$1 program=${2:-$(readlink -f "$(command -v gnome-shell)")} child
   while kill -0 "$shell" 2>/dev/null; do
     for child in $(cat /proc/"$shell"/task/*/children 2>/dev/null); do
       session_gnome_stuck_copy "$child" "$program" || continue
