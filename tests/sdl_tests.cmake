@@ -79,6 +79,11 @@ add_test(NAME e2e_wayland_density
           ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-wayland-density)
 set_tests_properties(e2e_wayland_density PROPERTIES TIMEOUT 900)
 
+# The watch beside GNOME Shell's sessions (session.sh) tells a forked copy that
+# can never wake from one that sleeps or may be woken, against stand-in children.
+add_test(NAME session_unstick COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/session_unstick_test.sh)
+set_tests_properties(session_unstick PROPERTIES TIMEOUT 300)
+
 # With no display the program says so and ends, instead of running unseen.
 add_test(NAME no_display COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/no_display_e2e.sh $<TARGET_FILE:danse>)
 set_tests_properties(no_display PROPERTIES TIMEOUT 20)

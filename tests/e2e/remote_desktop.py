@@ -11,10 +11,13 @@ lasts as long as the connection that made it, so this stays running:
                            "alt+F4", "shift+a"): pressed in order, released in reverse
       click X Y            moves the pointer to (X, Y) on the WxH screen, clicks button 1
       move X Y             moves the pointer there
+Each step and each call to the service is a line on stderr, with its time, so
+that the log of a session that hangs ends at the call not answered.
 The pointer moves by relative steps only (absolute ones need a screen-cast
 stream): first into the bottom-right corner, where no hot corner is, then back.
 """
 import sys
+import time
 
 from gi.repository import Gio, GLib
 
@@ -36,45 +39,59 @@ def keysym(name):
     sys.exit(f"no keysym known for {name}")
 
 
-def proxy(bus, path, interface):
-    return Gio.DBusProxy.new_sync(bus, Gio.DBusProxyFlags.NONE, None, SERVICE, path, interface, None)
+def step(what):
+    """A line on stderr per step, with the time: where a session hangs, its log says at which."""
+    now = time.time()
+    print(f"{time.strftime('%H:%M:%S', time.localtime(now))}.{int(now % 1 * 1000):03d} {what}",
+          file=sys.stderr, flush=True)
+
+
+def call(bus, path, interface, method, args=None, reply=None):
+    """One method of the service, said on stderr first: a call the compositor never answers is
+    the last line of the log."""
+    step(f"{interface.rsplit('.', 1)[-1]}.{method}{args if args is not None else '()'}")
+    return bus.call_sync(SERVICE, path, interface, method, args, reply and GLib.VariantType(reply),
+                         Gio.DBusCallFlags.NONE, TIMEOUT_MS, None).unpack()
 
 
 def main():
     width, height = (int(n) for n in sys.argv[1].split("x"))
+    step("connecting to the session bus")
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    desktop = proxy(bus, "/org/gnome/Mutter/RemoteDesktop", SERVICE)
-    (path,) = desktop.call_sync("CreateSession", None, Gio.DBusCallFlags.NONE, TIMEOUT_MS, None).unpack()
-    session = proxy(bus, path, SERVICE + ".Session")
-    session.call_sync("Start", None, Gio.DBusCallFlags.NONE, TIMEOUT_MS, None)
+    # Plain calls, no proxies: a proxy would first load the object's properties, in a call of
+    # its own with D-Bus's default bound.
+    (path,) = call(bus, "/org/gnome/Mutter/RemoteDesktop", SERVICE, "CreateSession", reply="(o)")
+    session = SERVICE + ".Session"
+    call(bus, path, session, "Start")
 
-    def call(method, signature=None, *args):
-        session.call_sync(method, GLib.Variant(signature, args) if signature else None,
-                          Gio.DBusCallFlags.NONE, TIMEOUT_MS, None)
+    def notify(method, signature, *args):
+        call(bus, path, session, method, GLib.Variant(signature, args))
 
     def type_keys(keys):
         for key, state in [(k, True) for k in keys] + [(k, False) for k in reversed(keys)]:
-            call("NotifyKeyboardKeysym", "(ub)", key, state)
+            notify("NotifyKeyboardKeysym", "(ub)", key, state)
 
     def move(x, y):
-        call("NotifyPointerMotionRelative", "(dd)", 4.0 * width, 4.0 * height)
-        call("NotifyPointerMotionRelative", "(dd)", float(x - (width - 1)), float(y - (height - 1)))
+        notify("NotifyPointerMotionRelative", "(dd)", 4.0 * width, 4.0 * height)
+        notify("NotifyPointerMotionRelative", "(dd)", float(x - (width - 1)), float(y - (height - 1)))
 
     # The seat offers clients a keyboard from the first key on, and the first
     # key of a session may be lost: a Shift. The first press of its pointer
     # may be lost too, unless the pointer has moved before.
     type_keys([0xFFE1])
-    call("NotifyPointerMotionRelative", "(dd)", 4.0 * width, 4.0 * height)
+    notify("NotifyPointerMotionRelative", "(dd)", 4.0 * width, 4.0 * height)
+    step("ready")
     print("ready", flush=True)
     for line in sys.stdin:
+        step(f"command {line.strip()}")
         words = line.split()
         if words[0] == "key":
             type_keys([keysym(name) for name in words[1].split("+")])
         elif words[0] in ("move", "click"):
             move(int(words[1]), int(words[2]))
             if words[0] == "click":
-                call("NotifyPointerButton", "(ib)", BUTTON_LEFT, True)
-                call("NotifyPointerButton", "(ib)", BUTTON_LEFT, False)
+                notify("NotifyPointerButton", "(ib)", BUTTON_LEFT, True)
+                notify("NotifyPointerButton", "(ib)", BUTTON_LEFT, False)
         else:
             sys.exit(f"unknown command {words[0]}")
         print("ok", flush=True)

@@ -19,6 +19,8 @@
 #                                 exports WAYLAND_DISPLAY, sets SESSION_XWAYLAND_DISPLAY
 #   session_stop                  ends the manager or shell, the buses (their launchers and
 #                                 registries follow) and the display
+# Beside GNOME Shell runs a watch for a copy of it caught between fork and exec
+# (session_gnome_unstick), as long as the shell does.
 # Every start sets SESSION_SCREEN for input.sh and screen.sh: the X display a
 # person's screen, keyboard and mouse are on, or "gnome" where GNOME's own
 # services are the only way to them.
@@ -92,6 +94,43 @@ session_gnome_prepare() {
   export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_DESKTOP=gnome
 }
 
+# GNOME Shell 43 starts ibus-daemon with GLib.spawn_async and a child-setup
+# function in JavaScript, which runs in the forked copy of the shell before its
+# exec. A lock that another thread of the shell held at the fork (GObject's
+# type lock, in the hang seen on 2 loaded cores) is never released in that
+# copy, so the copy waits forever, and the shell's main loop with it, waiting
+# for the exec: no D-Bus call is answered, Xwayland gets no roundtrip, the
+# shell never starts. Such a copy shows itself: a child of the shell still
+# running the shell's program, with one thread, asleep on a futex that no
+# thread is left to wake. Ended, it lets the shell go on as after a child that
+# ran (GLib takes the closed pipe for an exec). Runs until the shell ends.
+#   session_gnome_unstick SHELL-PID [PROGRAM]   PROGRAM: the shell's, if not gnome-shell
+session_gnome_unstick() {
+  local shell=$1 program=${2:-$(readlink -f "$(command -v gnome-shell)")} child
+  while kill -0 "$shell" 2>/dev/null; do
+    for child in $(cat /proc/"$shell"/task/*/children 2>/dev/null); do
+      session_gnome_stuck_copy "$child" "$program" || continue
+      kill -KILL "$child" 2>/dev/null || continue
+      echo "gnome-shell's forked child $child waited forever before its exec: ended it" >&2
+    done
+    sleep 0.2
+  done
+}
+
+# Whether CHILD is a copy of PROGRAM that can never wake: one thread, on a futex.
+session_gnome_stuck_copy() {
+  local child=$1 program=$2
+  [ "$(readlink "/proc/$child/exe" 2>/dev/null)" = "$program" ] &&
+    grep -q '^Threads:[[:space:]]*1$' "/proc/$child/status" 2>/dev/null &&
+    [[ "$(cat "/proc/$child/wchan" 2>/dev/null)" == *futex* ]]
+}
+
+# Starts GNOME Shell's watch for that copy, ended by session_stop.
+session_gnome_watch() {
+  session_gnome_unstick "$SESSION_WM_PID" &
+  SESSION_UNSTICK_PID=$!
+}
+
 # GNOME Shell opens in its overview; once its start is complete (its log says
 # so), Escape leaves it, typed as a person's would be (input.sh).
 session_gnome_leave_overview() {
@@ -145,6 +184,7 @@ session_desktop() {
   if [ "$name" = gnome_x11 ]; then session_gnome_prepare "$SESSION_OUT" || return 1; fi
   $command >"$SESSION_OUT/$name.log" 2>&1 &
   SESSION_WM_PID=$!
+  if [ "$name" = gnome_x11 ]; then session_gnome_watch; fi
   local end=$((SECONDS + 300))
   until session_wm_running; do
     kill -0 "$SESSION_WM_PID" 2>/dev/null || { echo "$name ended: $(tail -3 "$SESSION_OUT/$name.log")" >&2; return 1; }
@@ -204,6 +244,7 @@ session_start_gnome_wayland() {
   gnome-shell --headless --wayland --virtual-monitor "$monitor" --wayland-display="$WAYLAND_DISPLAY" --sm-disable \
     >"$out/gnome-shell.log" 2>&1 &
   SESSION_WM_PID=$!
+  session_gnome_watch
   gdbus wait --session --timeout 300 org.gnome.Mutter.RemoteDesktop || { echo "gnome-shell did not start" >&2; return 1; }
   [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || { echo "gnome-shell has no Wayland socket" >&2; return 1; }
   # Its Xwayland: the display it names in its log, and the key it made for it.
@@ -251,9 +292,11 @@ session_end() {
 session_stop() {
   local pid
   ! declare -F input_stop >/dev/null || input_stop
-  for pid in "${SESSION_KWIN_SESSION_PID:-}" "${SESSION_WM_PID:-}" "${SESSION_SYSTEM_BUS_PID:-}" \
-    "${SESSION_BUS_PID:-}" "${SESSION_XVFB_PID:-}"; do
+  # The shell's watch after the shell: it may fork again as it ends.
+  for pid in "${SESSION_KWIN_SESSION_PID:-}" "${SESSION_WM_PID:-}" "${SESSION_UNSTICK_PID:-}" \
+    "${SESSION_SYSTEM_BUS_PID:-}" "${SESSION_BUS_PID:-}" "${SESSION_XVFB_PID:-}"; do
     [ -z "$pid" ] || session_end "$pid"
   done
-  SESSION_KWIN_SESSION_PID= SESSION_WM_PID= SESSION_SYSTEM_BUS_PID= SESSION_BUS_PID= SESSION_XVFB_PID=
+  SESSION_KWIN_SESSION_PID= SESSION_WM_PID= SESSION_UNSTICK_PID= SESSION_SYSTEM_BUS_PID= SESSION_BUS_PID=
+  SESSION_XVFB_PID=
 }
