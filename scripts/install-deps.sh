@@ -40,6 +40,7 @@ test_packages=(
   g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine unzip
   optipng chromium python3-websocket  # scripts/screenshots.sh and its tests
   valgrind  # counts the real pause's steps
+  gdb  # where danse waits, when an end-to-end step it should have ended does not end
 )
 
 case "${1:-test}" in
