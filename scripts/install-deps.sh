@@ -29,6 +29,7 @@ web_packages=(
 test_packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick openbox
+  libxtst-dev  # the loop's test on a real X server clicks as a pointer does
   # The other desktops of the end-to-end rows: their window managers (KWin with
   # its Breeze decoration), mutter's headless Wayland, what a Wayland client draws
   # through (Mesa's EGL) and what types into it (gdbus, python3-gi).
