@@ -8,7 +8,13 @@ here=$(dirname "$(realpath "$0")")
 source "$here/../../scripts/xvfb.sh"
 source "$here/screen.sh"
 danse_pid=
-cleanup() { [ -z "$danse_pid" ] || kill -KILL "$danse_pid" 2>/dev/null || true; XvfbStop; }
+cleanup() {
+  if [ -n "$danse_pid" ]; then
+    kill -KILL "$danse_pid" 2>/dev/null || true
+    wait "$danse_pid" 2>/dev/null || true
+  fi
+  XvfbStop
+}
 trap cleanup EXIT
 
 # Every X client's call is bounded: an X server can leave a new client
