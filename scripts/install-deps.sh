@@ -29,6 +29,7 @@ web_packages=(
 test_packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick openbox
+  libxtst-dev  # the loop's test on a real X server clicks as a pointer does
   # The other desktops of the end-to-end rows: their window managers (KWin with
   # its Breeze decoration), mutter's headless Wayland, what a Wayland client draws
   # through (Mesa's EGL) and what types into it (gdbus, python3-gi).
@@ -43,6 +44,7 @@ test_packages=(
   # The rows on denser screens: the X resources desktops set (xrdb), and what
   # the Wayland row reads mutter's screen through (its screen cast over PipeWire).
   x11-xserver-utils pipewire-bin wireplumber gstreamer1.0-pipewire gstreamer1.0-plugins-base gir1.2-gstreamer-1.0
+  gdb  # where danse waits, when an end-to-end step it should have ended does not end
 )
 
 case "${1:-test}" in

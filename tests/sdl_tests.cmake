@@ -39,8 +39,9 @@ add_executable(wm-message e2e/wm_message.cpp)
 target_link_libraries(wm-message PRIVATE PkgConfig::DANSE_X11)
 add_executable(held-key e2e/held_key.cpp)
 target_link_libraries(held-key PRIVATE PkgConfig::DANSE_X11)
-# The SDL backend's wait on a real X server, an Xvfb of the test's own.
-danse_add_test(sdl_x11_wait_test SOURCES sdl_x11_wait_test.cpp LIBS danse_app PkgConfig::DANSE_X11)
+# The SDL backend's loop on a real X server, an Xvfb of the test's own, clicked through XTest.
+pkg_check_modules(DANSE_XTST REQUIRED IMPORTED_TARGET xtst)
+danse_add_test(sdl_x11_wait_test SOURCES sdl_x11_wait_test.cpp LIBS danse_app PkgConfig::DANSE_X11 PkgConfig::DANSE_XTST)
 # One row a desktop: none, the window managers of the big desktops and GNOME
 # Shell on Xvfb, and the program through the Xwayland of GNOME Shell's and
 # KWin's Wayland compositors; each has its own display and waits for what it

@@ -1,6 +1,7 @@
-// The SDL backend's wait on a real X server (an Xvfb of the test's own):
+// The SDL backend's loop on a real X server (an Xvfb of the test's own):
 // events that Xlib has already read off the socket wake the loop, though no
-// poll() on the socket would ever see them.
+// poll() on the socket would ever see them; a click read together with the
+// window's first focus is a press.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -21,6 +22,7 @@
 
 // Last: Xlib's macros (None, Bool) would break the headers above.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -33,7 +35,8 @@ int StartXvfb() {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(number[0]);
     const std::string fd = std::to_string(number[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
+    // -noreset, as scripts/xvfb.sh says why.
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp", "-noreset",
            static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -146,6 +149,44 @@ TEST_F(TX11WaitTest, AnEventXlibHasAlreadyReadEndsTheWait) {
     barked = watchdog.Barked();
   }
   EXPECT_FALSE(barked) << "the loop slept with the close in Xlib's queue";
+}
+
+// With no window manager SDL gives a window it shows the focus itself, and
+// drops a click it reads within 10 ms of a focus change: a program that reads
+// its events late (a loaded machine) read the focus and a click that came
+// after it together, and the click did nothing.
+TEST_F(TX11WaitTest, AClickReadWithTheWindowsFirstFocusIsAPress) {
+  TWindowParams params;
+  params.Width = 200;
+  params.Height = 100;
+  params.Caption = "Vue";
+  std::unique_ptr<TBackendWindow> window = Application.Backend().OpenWindow(params);
+  const TX11Window x11 = X11WindowOf(static_cast<TSdlWindow*>(window.get())->Native());
+  ASSERT_NE(x11.Connection, nullptr);
+  int presses = 0;
+  TButtonParams button;
+  button.Bounds = {10, 10, 85, 35};
+  button.Caption = "Danses";
+  button.OnPress = [&] { ++presses; };
+  const std::unique_ptr<TBackendButton> danses = window->AddButton(button);
+  window->Show();
+  // A person's click on the button, through the server as a pointer's is,
+  // before the program has read anything since it showed the window.
+  Display* own = XOpenDisplay(nullptr);
+  ASSERT_NE(own, nullptr);
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  XTranslateCoordinates(own, x11.Id, DefaultRootWindow(own), 40, 20, &x, &y, &child);
+  XTestFakeMotionEvent(own, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(own, Button1, True, CurrentTime);
+  XTestFakeButtonEvent(own, Button1, False, CurrentTime);
+  XSync(own, False);
+  XCloseDisplay(own);
+  // Into the program's queue, all of it, to be read in one go.
+  XSync(static_cast<Display*>(x11.Connection), False);
+  Application.Backend().ProcessEvents();
+  EXPECT_EQ(presses, 1);
 }
 
 }  // namespace

@@ -76,6 +76,10 @@ TSdlStartup::TSdlStartup() {
   // A terminated program ends at once, as it would elsewhere, rather than
   // waiting in the event loop for a quit event that a blocked wait never sees.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // SDL drops a click it reads within 10 ms of a focus change, and a program
+  // that reads its events late reads a click together with the focus before
+  // it: one click is one press, whether or not it gave the window the focus.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Exception(std::string("SDL_Init: ") + SDL_GetError());
   displayCheck = TFd();  // SDL has its own now; the bridge may want the descriptor
   // With no display SDL falls back to a driver that shows nothing, and the

@@ -19,7 +19,8 @@ shot() {
   if [ "${SESSION_SCREEN:-}" = gnome ]; then
     "$(dirname "${BASH_SOURCE[0]}")/gnome_shell.py" shot "$out/$1.png"
   else
-    DISPLAY=${SESSION_SCREEN:-$DISPLAY} import -window root "$out/$1.png"
+    # Bounded: an X server can leave a new client unanswered, and a wait asks again.
+    DISPLAY=${SESSION_SCREEN:-$DISPLAY} timeout 30 import -window root "$out/$1.png"
   fi
 }
 # The colour of a pixel of a screenshot, as RRGGBB.
