@@ -13,6 +13,7 @@ frames while it is idle) and how many of its drawings were each painted in an an
 their own."""
 import argparse
 import gzip
+import json
 import statistics
 import shutil
 import signal
@@ -28,10 +29,11 @@ FRAMES = 400
 
 # When the program first gives a control the focus (the button, ready: focus events need the
 # window to have the system's focus, which a loaded machine's Firefox may not have yet), every
-# drawing on the client canvas with the animation frame it came in, and clicks.
+# drawing on the client canvas with the animation frame it came in, clicks, and the drawings made
+# by the end of each dance, as the page tells readers (a frame outside the client area draws nothing).
 RECORDER = """
 (() => {
-  const record = window.__danse = {ready: null, puts: [], frames: [], frame: 0, clicks: []};
+  const record = window.__danse = {ready: null, puts: [], frames: [], frame: 0, clicks: [], ends: []};
   const tick = () => { record.frame++; requestAnimationFrame(tick); };
   requestAnimationFrame(tick);
   const focus = HTMLElement.prototype.focus;
@@ -48,8 +50,16 @@ RECORDER = """
     }
   };
   document.addEventListener("click", () => record.clicks.push(performance.now()), true);
+  new MutationObserver((changes) => {
+    for (const change of changes) {
+      if (change.target.matches && change.target.matches(".danse-window [role=status]")
+          && [...change.addedNodes].some((node) => node.textContent == ENDED_TEXT)) {
+        record.ends.push(record.puts.length);
+      }
+    }
+  }).observe(document, {childList: true, subtree: true});
 })();
-"""
+""".replace("ENDED_TEXT", json.dumps("Danse terminée."))
 
 LOAD_TIMER = """
 new Promise((resolve, reject) => {
@@ -79,7 +89,7 @@ new Promise((resolve) => {
 
 
 # What the page shows when a dance does not end: drawings and clicks since it began, and the page's state.
-STATE = """(r => ({drawings: r.puts.length - %d, clicks: r.clicks.length, frames: r.frame,
+STATE = """(r => ({drawings: r.puts.length - %d, ends: r.ends, clicks: r.clicks.length, frames: r.frame,
   visibility: document.visibilityState, focus: document.hasFocus(),
   busy: document.querySelector('.danse-window').getAttribute('aria-busy')}))(window.__danse)"""
 
@@ -144,14 +154,17 @@ def main():
             before = timePauses()
             first = browser.Eval("window.__danse.puts.length")
             browser.Click(*centre)
+            ends = f"window.__danse.ends.filter((end) => end > {first})"
             try:
-                browser.WaitFor("the dance's end", f"window.__danse.puts.length >= {first + FRAMES + 1}", bound=300)
+                browser.WaitFor("the dance's end", f"{ends}.length > 0", bound=300)
             except engines.TimedOut:
                 print("no end to the dance:", browser.Eval(STATE % first))
                 raise
+            end = browser.Eval(ends)[0]
             start = browser.Eval("window.__danse.clicks[window.__danse.clicks.length - 1]")
-            puts = browser.Eval(f"window.__danse.puts.slice({first}, {first + FRAMES + 1})")
-            frames = browser.Eval(f"window.__danse.frames.slice({first}, {first + FRAMES + 1})")
+            puts = browser.Eval(f"window.__danse.puts.slice({first}, {end})")
+            frames = browser.Eval(f"window.__danse.frames.slice({first}, {end})")
+            shown = len(puts) - 1  # the opening, then the frames inside the client area
             # Pauses timed in the same page just before and just after the dance, while the page is idle.
             pauses = before + timePauses()
             pause = statistics.median(pauses)
@@ -161,7 +174,8 @@ def main():
                   f" {min(pauses):.2f}..{max(pauses):.2f}, each the mean of 10);"
                   f" {wall / FRAMES - pause:.2f} ms more a frame;"
                   f" ratio {wall / (FRAMES * pause):.3f} (at least {max(1, displayFrame / pause):.3f});"
-                  f" drawings in a frame of their own {ownFrames}/{FRAMES}")
+                  f" drawings in a frame of their own {ownFrames}/{shown}"
+                  + (f"; {FRAMES - shown} frame(s) outside the client area" if shown < FRAMES else ""))
             print(f"  {Distribution(puts, displayFrame)}")
     finally:
         browser.close()
