@@ -15,6 +15,7 @@ frames while it is idle) and how many of its drawings were each painted in an an
 their own."""
 import argparse
 import gzip
+import json
 import statistics
 import shutil
 import signal
@@ -30,8 +31,9 @@ FRAMES = 400
 
 # When the program first gives a control the focus (the button, ready: focus events need the
 # window to have the system's focus, which a loaded machine's Firefox may not have yet), every
-# drawing on the client canvas with the animation frame it came in, clicks, and each press's end
-# (the drawings so far, and when): a frame wholly outside the client area draws nothing.
+# drawing on the client canvas with the animation frame it came in, clicks, and each dance's end as
+# the page tells readers (the drawings made by then, and when): a frame outside the client area draws
+# nothing, so a count of drawings does not tell it.
 RECORDER = """
 (() => {
   const record = window.__danse = {ready: null, puts: [], frames: [], frame: 0, clicks: [], ends: []};
@@ -51,15 +53,16 @@ RECORDER = """
     }
   };
   document.addEventListener("click", () => record.clicks.push(performance.now()), true);
-  document.addEventListener("DOMContentLoaded", () => {
-    const ended = DansePage.pressEnded;
-    DansePage.pressEnded = function (...args) {
-      record.ends.push({drawings: record.puts.length, t: performance.now()});
-      return ended.apply(this, args);
-    };
-  });
+  new MutationObserver((changes) => {
+    for (const change of changes) {
+      if (change.target.matches && change.target.matches(".danse-window [role=status]")
+          && [...change.addedNodes].some((node) => node.textContent == ENDED_TEXT)) {
+        record.ends.push({drawings: record.puts.length, t: performance.now()});
+      }
+    }
+  }).observe(document, {childList: true, subtree: true});
 })();
-"""
+""".replace("ENDED_TEXT", json.dumps("Danse terminée."))
 
 LOAD_TIMER = """
 new Promise((resolve, reject) => {
@@ -89,7 +92,7 @@ new Promise((resolve) => {
 
 
 # What the page shows when a dance does not end: drawings and clicks since it began, and the page's state.
-STATE = """(r => ({drawings: r.puts.length - %d, clicks: r.clicks.length, frames: r.frame,
+STATE = """(r => ({drawings: r.puts.length - %d, ends: r.ends, clicks: r.clicks.length, frames: r.frame,
   visibility: document.visibilityState, focus: document.hasFocus(),
   busy: document.querySelector('.danse-window').getAttribute('aria-busy')}))(window.__danse)"""
 
@@ -163,16 +166,18 @@ def main():
         for dance in range(args.dances):
             before = timePauses()
             first = browser.Eval("window.__danse.puts.length")
-            ended = browser.Eval("window.__danse.ends.length")
             browser.Click(*centre)
+            ends = f"window.__danse.ends.filter((end) => end.drawings > {first})"
             try:
-                end = browser.WaitFor("the dance's end", f"window.__danse.ends[{ended}]", bound=300)
+                browser.WaitFor("the dance's end", f"{ends}.length > 0", bound=300)
             except engines.TimedOut:
                 print("no end to the dance:", browser.Eval(STATE % first))
                 raise
+            end = browser.Eval(ends)[0]
             start = browser.Eval("window.__danse.clicks[window.__danse.clicks.length - 1]")
             puts = browser.Eval(f"window.__danse.puts.slice({first}, {end['drawings']})")
             frames = browser.Eval(f"window.__danse.frames.slice({first}, {end['drawings']})")
+            shown = len(puts) - 1  # the opening, then the frames inside the client area
             # Pauses timed in the same page just before and just after the dance, while the page is idle.
             pauses = before + timePauses()
             pause = statistics.median(pauses)
@@ -183,7 +188,8 @@ def main():
                   f" {min(pauses):.2f}..{max(pauses):.2f}, each the mean of 10);"
                   f" {wall / FRAMES - pause:.2f} ms more a frame;"
                   f" ratio {wall / (FRAMES * pause):.3f} (at least {max(1, displayFrame / pause):.3f});"
-                  f" drawings in a frame of their own {ownFrames}/{len(frames) - 1}")
+                  f" drawings in a frame of their own {ownFrames}/{shown}"
+                  + (f"; {FRAMES - shown} frame(s) outside the client area" if shown < FRAMES else ""))
             print(f"  {Distribution(puts, displayFrame)}")
     finally:
         browser.close()

@@ -16,6 +16,7 @@ reader's minimum font size. Every wait is for a state read from the page; the bo
 against a hang. Exit 77: none of the engines is installed (skipped)."""
 import argparse
 import base64
+import json
 import shutil
 import signal
 import struct
@@ -40,9 +41,9 @@ WHITE = (255, 255, 255)
 BUTTON_BOX = (16, 8, 97, 33)  # left, top, width, height in the client area
 OPENING = (100, 100)
 FRAMES = 400
-BREATHE = 200  # the frames in place, at the opening's corner, before the picture wanders
-# The most a wandering picture moves in a frame, in layout pixels: its drift and its jitter.
-WANDER_STEP = 16
+BREATHS = 200  # the frames a dance first breathes in place for; it wanders for the rest
+# The most a wandering frame moves from the one before, either way, in layout pixels.
+STEP = 16
 # A dance on a loaded machine with two cores takes far longer than on this one.
 DANCE_BOUND = 600
 MINIMUM_FONT = 24
@@ -68,13 +69,11 @@ def ScaleRect(rect, ppi):
 
 # Counts what reaches the client canvas, in which animation frame, and when; keeps a read-back
 # of the canvas after the first drawing, from the one the test names on, that is not a repaint;
-# notes clicks as the page receives them, and where each press ended, in drawings: a dance draws its
-# opening and each frame but those wholly outside the client area, which change nothing (a wandering
-# picture may leave it), so a count of drawings alone does not tell a dance's end.
+# notes clicks as the page receives them, and the drawings made by the end of each dance.
 RECORDER = """
 (() => {
   const record = window.__danse = {puts: [], frame: 0, readBackFrom: Infinity, readBackAt: -1, readBack: null,
-                                   clicks: [], counting: true, ends: []};
+                                   clicks: [], ends: [], counting: true};
   const tick = () => { record.frame++; if (record.counting) requestAnimationFrame(tick); };
   requestAnimationFrame(tick);
   // The count of frames stopped and started again: a frame callback of its own always waiting
@@ -99,16 +98,53 @@ RECORDER = """
     }
   };
   document.addEventListener("click", () => record.clicks.push(performance.now()), true);
+  // The end of each dance as the page tells readers: a dance draws only its frames that the client
+  // area shows, so its count of drawings varies. The next dance draws once its picture has come,
+  // after this observer has run.
+  new MutationObserver((changes) => {
+    for (const change of changes) {
+      if (change.target.matches && change.target.matches(".danse-window [role=status]")
+          && [...change.addedNodes].some((node) => node.textContent == ENDED_TEXT)) {
+        record.ends.push(record.puts.length);
+      }
+    }
+  }).observe(document, {childList: true, subtree: true});
+  // Where the program waits, for the state a hang guard prints: the page's waits as they begin and
+  // settle, and the frame callbacks and timers the page asked for against those that ran.
+  record.waits = {};
+  const runs = (name) => record.waits[name] = {asked: 0, ran: 0, lastRan: null};
+  const counted = (name, schedule) => {
+    const count = runs(name);
+    return function (callback, ...rest) {
+      count.asked++;
+      return schedule.call(window, function (...args) {
+        count.ran++;
+        count.lastRan = performance.now();
+        return callback.apply(this, args);
+      }, ...rest);
+    };
+  };
+  window.requestAnimationFrame = counted("frame callbacks", window.requestAnimationFrame);
+  window.setTimeout = counted("timers", window.setTimeout);
   document.addEventListener("DOMContentLoaded", () => {
     if (typeof DansePage == "undefined") return;
-    const ended = DansePage.pressEnded;
-    DansePage.pressEnded = function (...args) {
-      record.ends.push(record.puts.length);
-      return ended.apply(this, args);
-    };
+    for (const name of ["nextEvent", "painted"]) {
+      const count = runs(name);
+      const wait = DansePage[name];
+      DansePage[name] = function () {
+        count.asked++;
+        record.waiting = {in: name, since: performance.now()};
+        return wait.call(this).then((value) => {
+          count.ran++;
+          count.lastRan = performance.now();
+          record.waiting = null;
+          return value;
+        });
+      };
+    }
   });
 })();
-"""
+""".replace("ENDED_TEXT", json.dumps(ENDED_TEXT))
 
 # The canvas's pixels as base64 RGBA, from a rectangle or from the last read-back.
 CANVAS_PIXELS = """
@@ -120,6 +156,22 @@ NOT_WHITE = """(c => { const d = c.getContext('2d').getImageData(0, 0, c.width, 
   let n = 0; for (let i = 0; i < d.length; i += 4) if (d[i] != 255 || d[i+1] != 255 || d[i+2] != 255) ++n;
   return n; })(document.querySelector('canvas'))"""
 
+# The page's state for a wait that timed out (the window's density too); a frame callback still
+# coming or not within a second.
+PAGE_STATE = """new Promise((resolve) => {
+  const r = window.__danse;
+  const last = r.puts[r.puts.length - 1];
+  const state = {now: performance.now(), drawings: r.puts.length, lastDrawing: last, ends: r.ends, clicks: r.clicks,
+    frames: r.frame, counting: r.counting, visibility: document.visibilityState, focus: document.hasFocus(),
+    ratio: DansePage.ratio, events: DansePage.events, wake: !!DansePage.wake, pressing: DansePage.pressing,
+    busy: DansePage.busy, waiting: r.waiting, waits: r.waits,
+    fetching: document.documentElement.classList.contains('danse-waiting'),
+    box: (d => d && d.textContent)(document.querySelector('dialog[open]'))};
+  const started = performance.now();
+  requestAnimationFrame(() => resolve({...state, frameCameIn: performance.now() - started}));
+  setTimeout(() => resolve({...state, frameCameIn: 'none in 1 s'}), 1000);
+})"""
+
 RECT = "(r => [r.left, r.top, r.width, r.height])(document.querySelector(%r).getBoundingClientRect())"
 CENTRE = "(r => [r.left + r.width / 2, r.top + r.height / 2])(document.querySelector(%r).getBoundingClientRect())"
 # Whether the first element's box lies within the second's, give or take a rounding.
@@ -127,11 +179,6 @@ INSIDE = """((a, b) => a.left >= b.left - 0.5 && a.top >= b.top - 0.5 && a.right
   && a.bottom <= b.bottom + 0.5)(document.querySelector(%r).getBoundingClientRect(),
   document.querySelector(%r).getBoundingClientRect())"""
 BUSY = "document.querySelector('.danse-window').getAttribute('aria-busy')"
-# What a dance that stopped leaves to read: the drawings and the last one's frame and time, the
-# frames counted, the clock, and the page's visibility and focus.
-DANCE_STATE = """(r => ({puts: r.puts.length, last: r.puts[r.puts.length - 1], frame: r.frame, counting: r.counting,
-  now: performance.now(), visibility: document.visibilityState, focus: document.hasFocus(),
-  busy: document.querySelector('.danse-window').getAttribute('aria-busy')}))(window.__danse)"""
 STATUS = "document.querySelector('.danse-window [role=status]').textContent"
 
 
@@ -401,37 +448,53 @@ class PageCheck:
         self.Expect(f"{row}: opening placement pixel-exact", drawn.tobytes() == expected.tobytes(), True)
         return first
 
-    def WaitInDance(self, what, expression, bound):
+    def WaitForDrawings(self, count, first):
+        """Waits until count drawings are made, or the dance begun at drawing first has ended."""
+        self.WaitForPage(f"{count} drawings", f"window.__danse.puts.length >= {count} || "
+                         f"window.__danse.ends.some((end) => end > {first})")
+
+    def WaitForEnds(self, first, count=1):
+        """Waits for the end of count dances begun at drawing first, and returns the count of drawings
+        made by each end."""
+        ends = f"window.__danse.ends.filter((end) => end > {first})"
+        self.WaitForPage(f"the end of {count} dance(s)", f"{ends}.length >= {count}", count * DANCE_BOUND)
+        return self.Eval(ends)[:count]
+
+    def WaitForPage(self, what, expression, bound=DANCE_BOUND):
         try:
-            return self.browser.WaitFor(what, expression, bound=bound)
-        except engines.TimedOut as error:
-            # Where a dance stopped, and whether the page still runs frames and timers.
-            state = self.Eval(DANCE_STATE)
-            raise engines.TimedOut(f"{error}; the page: {state}") from None
+            self.browser.WaitFor(what, expression, bound)
+        except engines.TimedOut:
+            print(f"the page, {what} awaited:", self.PageState(), flush=True)
+            raise
 
-    def WaitForDrawings(self, count):
-        self.WaitInDance(f"{count} drawings", f"window.__danse.puts.length >= {count}", DANCE_BOUND)
+    def ExpectDanceDrawn(self, row, puts):
+        """A dance's drawings: its opening, its breathing frames in place, then a wandering frame for
+        each one the client area shows. The walk leaves the client area only past an edge it came
+        within a step of, where a frame shows thinner than a step (on a denser canvas a step scaled,
+        a pixel more where its edges are rounded)."""
+        ppi = self.Ppi()
+        # A breathing frame as the client area shows it: from the opening corner on, always past the edges.
+        left, top = Scale(OPENING[0], ppi), Scale(OPENING[1], ppi)
+        width, height = self.Client()
+        breathing = [left, top, width - left, height - top]
+        strip = Scale(STEP, ppi) + (ppi % 96 != 0)
+        rects = [[p["x"], p["y"], p["w"], p["h"]] for p in puts]
+        wandering = rects[1 + BREATHS:]
+        atEdge = any(min(w, h) <= strip for _, _, w, h in wandering)
+        offArea = FRAMES - BREATHS - len(wandering)
+        if offArea > 0:
+            print(f"note [{self.browser.name}] {row}: {offArea} wandering frame(s) outside the client area", flush=True)
+        self.Expect(f"{row}: the opening, {BREATHS} breathing frames in place, the wandering frames shown",
+                    [sum(r == breathing for r in rects[1:1 + BREATHS]), offArea == 0 or (offArea > 0 and atEdge)],
+                    [BREATHS, True])
 
-    def Ends(self, first):
-        """Where each press ended since the drawing first, in drawings."""
-        return self.Eval(f"window.__danse.ends.filter(e => e > {first})")
-
-    def WaitForDances(self, first, dances=1):
-        """Waits for the end of as many presses as dances from the drawing first on; returns where
-        each ended."""
-        return self.WaitInDance(f"the end of {dances} dance(s)", f"(e => e.length >= {dances} && e.slice(0, {dances}))"
-                                f"(window.__danse.ends.filter(e => e > {first}))", dances * DANCE_BOUND)
-
-    def ExpectDanceDrawn(self, what, puts):
-        """A dance's drawings: its opening and each of its frames, but frames wholly outside the client
-        area. Those come only after a wandering frame a step from the client's edge, its drawing
-        then a strip at most a step wide."""
-        strip = Scale(WANDER_STEP, self.Ppi()) + 1
-        left = any(p["w"] <= strip or p["h"] <= strip for p in puts[BREATHE + 1:])
-        expected = len(puts) if left and BREATHE < len(puts) < FRAMES + 1 else FRAMES + 1
-        if expected != FRAMES + 1:
-            print(f"note [{self.browser.name}] {what}: {FRAMES + 1 - len(puts)} frames outside the client area")
-        self.Expect(what, len(puts), expected)
+    def PageState(self):
+        """What the page shows of itself when a wait ends at its hang guard: its drawings, clicks,
+        visibility and focus, the program's queue and where it waits, and whether frames still come."""
+        try:
+            return self.Eval(PAGE_STATE)
+        except Exception as error:  # a page that no longer answers says so
+            return f"no answer from the page: {error}"
 
     def CheckDance(self):
         shutil.copyfile(Path(self.site.folder).parent / "original" / PICTURE, Path(self.site.folder) / PICTURE)
@@ -440,26 +503,28 @@ class PageCheck:
         button = tuple(BUTTON_BOX)
         crops = []
         for at in (50, 250):
-            self.WaitForDrawings(first + at)
+            self.WaitForDrawings(first + at, first)
             crops.append((self.ScreenCrop((0, 0) + CLIENT), self.ScreenCrop(button)))
         self.Expect("screenshots mid-dance differ", crops[0][0].tobytes() != crops[1][0].tobytes(), True)
         self.Expect("mid-dance: the window busy for readers, no status yet", [self.Eval(BUSY), self.Eval(STATUS)],
                     ["true", ""])
         # A click now, mid-dance: it must wait for this dance's end.
+        clicks = self.Eval("window.__danse.clicks.length")
         self.browser.Click(*self.ButtonCentre())
+        self.browser.WaitFor("the click received", f"window.__danse.clicks.length > {clicks}")
         clickAt = self.Eval("window.__danse.clicks[window.__danse.clicks.length - 1]")
-        end, after = self.WaitForDances(first, 2)
+        end, secondEnd = self.WaitForEnds(first, 2)
         puts = self.Eval(f"window.__danse.puts.slice({first}, {end})")
-        self.ExpectDanceDrawn("drawings in the first dance", puts)
+        self.ExpectDanceDrawn("the first dance", puts)
         self.Expect("each drawing shown in an animation frame of its own",
                     all(b["frame"] > a["frame"] for a, b in zip(puts, puts[1:])), True)
         self.Expect("the click made mid-dance came before the dance's end", clickAt < puts[-1]["t"], True)
         # The second dance, from the click made during the first.
-        second = self.Eval(f"window.__danse.puts.slice({end}, {after})")
+        second = self.Eval(f"window.__danse.puts.slice({end}, {secondEnd})")
         expected, rect = self.ExpectedOpening(picture)
         self.Expect("the second dance starts with the opening placement, after the first",
                     [second[0]["x"], second[0]["y"], second[0]["w"], second[0]["h"]], list(rect))
-        self.ExpectDanceDrawn("the second dance's drawings", second)
+        self.ExpectDanceDrawn("the second dance", second)
         self.browser.WaitFor("the end of the press", BUSY + " === null")
         self.Expect("after the dance: the status says it ended, politely",
                     [self.Eval(STATUS), self.Eval("document.querySelector('.danse-window [role=status]')"
@@ -467,7 +532,7 @@ class PageCheck:
                     [ENDED_TEXT, True])
         # Nothing more is drawn once the queue is empty, which the count staying put across frames shows.
         self.WaitForFrames(5)
-        self.Expect("drawings in all after two dances", self.Puts(), after)
+        self.Expect("drawings in all after two dances: none since the second's end", self.Puts(), secondEnd)
         final = self.ScreenCrop(button)
         self.Expect("the button on the screen never painted over",
                     all(crop[1].tobytes() == final.tobytes() for crop in crops), True)
@@ -534,7 +599,8 @@ class PageCheck:
         replaced = before.transpose(Image.Transpose.ROTATE_90)
         replaced.save(Path(self.site.folder) / PICTURE, format="BMP")
         first = self.DanceAndCheckOpening("picture replaced on the server", replaced)
-        self.WaitForDances(first)
+        end, = self.WaitForEnds(first)
+        self.ExpectDanceDrawn("picture replaced on the server", self.Eval(f"window.__danse.puts.slice({first}, {end})"))
         self.browser.WaitFor("the end of the press", BUSY + " === null")
 
     # --- the picture failing to come
@@ -605,35 +671,35 @@ class PageCheck:
         large, corner = RunLengthPicture(6000, 6000, 400)
         served.write_bytes(large)
         first = self.DanceAndCheckOpening("6000 x 6000, the page's memory grown", corner)
-        self.WaitForDances(first)
+        self.WaitForEnds(first)
         grown = self.Eval(MEMORY)
         self.Expect("6000 x 6000: the page's memory grew for it, by less than half a gigabyte",
                     memory < grown < memory + (512 << 20), True)
         served.write_bytes(kept)
         first = self.DanceAndCheckOpening("the sample after it", sample)
-        self.WaitForDances(first)
+        self.WaitForEnds(first)
         self.browser.WaitFor("the end of the press", BUSY + " === null")
 
     # --- input during a dance, a dance out of sight
     def CheckClicksDuringDance(self, picture):
         """Three clicks during a dance: three dances more, one for each, as on the desktop."""
         first = self.DanceAndCheckOpening("three clicks during a dance: the first", picture)
-        self.WaitForDrawings(first + 50)
+        self.WaitForDrawings(first + 50, first)
         clicks = self.Eval("window.__danse.clicks.length")
         for n in range(1, 4):
             self.browser.Click(*self.ButtonCentre())
             self.browser.WaitFor("the click received", f"window.__danse.clicks.length >= {clicks + n}")
         clickedAt = self.Eval("window.__danse.clicks[window.__danse.clicks.length - 1]")
         try:
-            self.WaitForDances(first, 4)
+            self.WaitForEnds(first, 4)
             self.browser.WaitFor("the end of the press", BUSY + " === null")
             self.WaitForFrames(5)
         except engines.TimedOut:
-            pass  # the counts below say how many came
-        ends = self.Ends(first)
-        self.Expect("three clicks during a dance: three dances more, and nothing drawn after them",
-                    [len(ends), self.Puts()], [4, ends[-1] if ends else first])
-        if len(ends) != 4:
+            pass  # the ends below say how many came
+        ends = self.Eval(f"window.__danse.ends.filter((end) => end > {first})")
+        self.Expect("three clicks during a dance: three dances more, and nothing drawn since",
+                    [len(ends), self.Puts() == (ends[-1] if ends else first)], [4, True])
+        if not ends:
             return
         puts = self.Eval(f"window.__danse.puts.slice({first}, {ends[-1]})")
         self.Expect("three clicks during a dance: made before its end",
@@ -641,31 +707,29 @@ class PageCheck:
         _, rect = self.ExpectedOpening(picture)
         starts = [first] + ends[:-1]
         self.Expect("three clicks during a dance: each dance starts with the opening placement",
-                    [[puts[s - first][k] for k in "xywh"] for s in starts], [list(rect)] * 4)
+                    [[p["x"], p["y"], p["w"], p["h"]] for p in (puts[start - first] for start in starts)],
+                    [list(rect)] * len(starts))
         for n, (start, end) in enumerate(zip(starts, ends)):
-            self.ExpectDanceDrawn(f"three clicks during a dance: dance {n + 1}'s drawings",
-                                  puts[start - first:end - first])
+            self.ExpectDanceDrawn(f"three clicks during a dance: dance {n + 1}", puts[start - first:end - first])
 
     def CheckHiddenDance(self, picture):
         """A page hidden mid-dance, which paints nothing and runs no frame callbacks, dances on to the
         end all the same."""
         first = self.DanceAndCheckOpening("hidden mid-dance", picture)
-        self.WaitForDrawings(first + 20)
+        self.WaitForDrawings(first + 20, first)
         # The page's own frame callback alone, as in a page nothing else runs in.
         self.Eval("window.__danse.count(false)")
         self.browser.Hide()
         self.browser.WaitFor("the page hidden", "document.visibilityState == 'hidden'")
         hiddenAt = self.Puts()
         try:
-            self.WaitForDances(first)
+            end, = self.WaitForEnds(first)
         except engines.TimedOut:
-            pass
-        ends = self.Ends(first)
+            end = None
         self.Expect("hidden mid-dance: the dance went on to its end while hidden",
-                    [len(ends) == 1 and hiddenAt < ends[0], self.Eval("document.visibilityState")], [True, "hidden"])
-        if ends:
-            self.ExpectDanceDrawn("hidden mid-dance: its drawings",
-                                  self.Eval(f"window.__danse.puts.slice({first}, {ends[0]})"))
+                    [end is not None and hiddenAt < end, self.Eval("document.visibilityState")], [True, "hidden"])
+        if end is not None:
+            self.ExpectDanceDrawn("hidden mid-dance", self.Eval(f"window.__danse.puts.slice({first}, {end})"))
         self.browser.Show()
         self.browser.WaitFor("the page shown", "document.visibilityState == 'visible'")
         self.Eval("window.__danse.count(true)")
@@ -690,7 +754,8 @@ class PageCheck:
             if "dance" in done:
                 first = self.DanceAndCheckOpening(f"{row}: a {'tap' if touch else 'click'}", Image.open(
                     Path(self.site.folder) / PICTURE).convert("RGB"), press)
-                self.WaitForDances(first)
+                end, = self.WaitForEnds(first)
+                self.ExpectDanceDrawn(row, self.Eval(f"window.__danse.puts.slice({first}, {end})"))
                 self.browser.WaitFor("the end of the press", BUSY + " === null")
                 if "dense" in done:
                     self.ExpectShown(f"{row}: the screen shows the canvas one pixel to a screen pixel", self.Trail())
