@@ -145,7 +145,8 @@ session_start_gnome_wayland "$out/gnome" 1280x1024 || fail "GNOME Shell did not 
 (cd "$folder" && SDL_VIDEODRIVER=wayland exec "$root/usr/bin/danse") >"$out/danse-wayland.log" 2>&1 &
 danse_pid=$!
 # libdecor's title bar is part of the window GNOME Shell lists: 24 pixels above the client area.
-titled() { "$source_dir/tests/e2e/gnome_shell.py" windows | grep -qx 'Vue|680x465|focus|wayland'; }
+# The list read whole: grep -q would leave the lister writing to a closed pipe.
+titled() { "$source_dir/tests/e2e/gnome_shell.py" windows | grep -x 'Vue|680x465|focus|wayland' >/dev/null; }
 wait_for 60 titled || fail "no Vue with a title bar: $("$source_dir/tests/e2e/gnome_shell.py" windows); $(head -3 "$out/danse-wayland.log")"
 located() { shot wayland && "$source_dir/tests/e2e/find_form.py" "$out/wayland.png" >"$out/form" 2>/dev/null; }
 wait_for 60 located || fail "the window is not on the screen"

@@ -136,7 +136,9 @@ if shows; then
   wait_for 20 left || fail "the pointer did not leave Vue"
   if [ "$desktop" = gnome ]; then
     has_keyboard danse || fail "the click gave the keyboard to $(traffic keyboard), not to the box"
-    windows | grep -q '^Vue|.*|-|wayland$' || fail "the click gave Vue the focus: $(windows)"
+    # The list read whole first: grep -q would leave the lister writing to a closed pipe.
+    listed=$(windows)
+    grep -q '^Vue|.*|-|wayland$' <<<"$listed" || fail "the click gave Vue the focus: $listed"
     echo "   the box keeps the keyboard"
   else
     # xdg-shell has no modal dialogs, and KWin 5.27 knows no other protocol for them.
