@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -107,6 +108,22 @@ class TX11WaitTest : public ::testing::Test {
   void SetUp() override {
     if (display_ < 0) GTEST_SKIP() << "no Xvfb to run an X server";
   }
+  // "Vue", 200 x 100, not shown yet.
+  static std::unique_ptr<TBackendWindow> OpenVue() {
+    TWindowParams params;
+    params.Width = 200;
+    params.Height = 100;
+    params.Caption = "Vue";
+    return Application.Backend().OpenWindow(params);
+  }
+  // "Danses" at (10, 10) on it.
+  static std::unique_ptr<TBackendButton> AddDanses(TBackendWindow& window, decltype(TButtonParams::OnPress) onPress) {
+    TButtonParams button;
+    button.Bounds = {10, 10, 85, 35};
+    button.Caption = "Danses";
+    button.OnPress = std::move(onPress);
+    return window.AddButton(button);
+  }
   static int display_;
 };
 int TX11WaitTest::display_ = -1;
@@ -116,22 +133,14 @@ int TX11WaitTest::display_ = -1;
 // close into its queue on the way, and SDL, which pumped before the click
 // was handled, does not look again before the loop waits.
 TEST_F(TX11WaitTest, AnEventXlibHasAlreadyReadEndsTheWait) {
-  TWindowParams params;
-  params.Width = 200;
-  params.Height = 100;
-  params.Caption = "Vue";
-  std::unique_ptr<TBackendWindow> window = Application.Backend().OpenWindow(params);
+  std::unique_ptr<TBackendWindow> window = OpenVue();
   const TX11Window x11 = X11WindowOf(static_cast<TSdlWindow*>(window.get())->Native());
   ASSERT_NE(x11.Connection, nullptr);
   auto* display = static_cast<Display*>(x11.Connection);
-  TButtonParams button;
-  button.Bounds = {10, 10, 85, 35};
-  button.Caption = "Danses";
-  button.OnPress = [&] {
+  const std::unique_ptr<TBackendButton> danses = AddDanses(*window, [&] {
     SendClose(display, x11.Id);
     XSync(display, False);
-  };
-  const std::unique_ptr<TBackendButton> danses = window->AddButton(button);
+  });
   window->Show();
   for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
     SDL_Event click{};
@@ -156,19 +165,11 @@ TEST_F(TX11WaitTest, AnEventXlibHasAlreadyReadEndsTheWait) {
 // its events late (a loaded machine) read the focus and a click that came
 // after it together, and the click did nothing.
 TEST_F(TX11WaitTest, AClickReadWithTheWindowsFirstFocusIsAPress) {
-  TWindowParams params;
-  params.Width = 200;
-  params.Height = 100;
-  params.Caption = "Vue";
-  std::unique_ptr<TBackendWindow> window = Application.Backend().OpenWindow(params);
+  std::unique_ptr<TBackendWindow> window = OpenVue();
   const TX11Window x11 = X11WindowOf(static_cast<TSdlWindow*>(window.get())->Native());
   ASSERT_NE(x11.Connection, nullptr);
   int presses = 0;
-  TButtonParams button;
-  button.Bounds = {10, 10, 85, 35};
-  button.Caption = "Danses";
-  button.OnPress = [&] { ++presses; };
-  const std::unique_ptr<TBackendButton> danses = window->AddButton(button);
+  const std::unique_ptr<TBackendButton> danses = AddDanses(*window, [&] { ++presses; });
   window->Show();
   // A person's click on the button, through the server as a pointer's is,
   // before the program has read anything since it showed the window.

@@ -199,6 +199,3 @@ class TBrowser:
     def WaitFor(self, what, expression, bound=60.0):
         return WaitFor(what, lambda: self.Eval(expression), bound)
 
-    def ViewportState(self):
-        return self.Eval("[document.documentElement.clientWidth, document.documentElement.clientHeight, "
-                         "devicePixelRatio, document.visibilityState]")
