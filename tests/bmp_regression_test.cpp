@@ -24,7 +24,9 @@ TEST(BmpRegressions, EveryKeptInputDecodesOrRaisesOurException) {
   int replayed = 0;
   for (const auto& entry : fs::directory_iterator(DANSE_BMP_REGRESSIONS_DIR)) {
     if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
+    SCOPED_TRACE(entry.path().filename().string());
     const std::vector<std::uint8_t> bytes = ReadBytes(entry.path());
+    ASSERT_FALSE(bytes.empty()) << "unreadable";
     TBitmap picture;
     try {
       picture.LoadFromBytes(bytes);
@@ -33,7 +35,8 @@ TEST(BmpRegressions, EveryKeptInputDecodesOrRaisesOurException) {
     }
     ++replayed;
   }
-  if (replayed == 0) GTEST_SKIP() << "no kept inputs yet in " << DANSE_BMP_REGRESSIONS_DIR;
+  // The folder is seeded: an empty one means the inputs were lost, not that none are kept.
+  EXPECT_GE(replayed, 4) << "the kept inputs in " << DANSE_BMP_REGRESSIONS_DIR << " are missing";
 }
 
 TEST(FuzzCorpus, EverySeedDecodes) {
