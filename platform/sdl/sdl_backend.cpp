@@ -9,6 +9,7 @@
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_density.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/wayland/wayland_window_of.h"
 #include "platform/sdl/x11/x11_display_lost.h"
 #include "platform/sdl/x11/x11_display_probe.h"
 #include "platform/sdl/x11/x11_window_of.h"
@@ -94,7 +95,7 @@ TSdlStartup::TSdlStartup() {
   // surface request: a new X window, a remap, and far slower presents.
   // (Read at that request; on Wayland the window's pixels go through the
   // compositor's shared memory instead, sdl_screen.h.)
-  if (driver != "wayland") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!IsWayland()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (IsX11()) EndOnLostX11Display();
   StartA11yBridge();
   if (TTF_Init() != 0) {
