@@ -167,7 +167,6 @@ bool IsKey(const SDL_Event& event) { return event.type == SDL_KEYDOWN || event.t
 }  // namespace
 
 void TSdlBackend::Dispatch(const SDL_Event& event) {
-  if (IsKey(event) && sources_.PressedAgainWhileHeld(event.key)) return;
   if (event.type == SDL_QUIT) {
     quit_ = true;
   } else if (event.type == SDL_WINDOWEVENT) {
@@ -178,8 +177,6 @@ void TSdlBackend::Dispatch(const SDL_Event& event) {
     } else {
       window->HandleWindowEvent(event.window);
     }
-  } else if (IsKey(event) && sources_.KeyTakenByReaders(event.key)) {
-    // A reader's own command: not ours.
   } else if (IsInput(event)) {
     TSdlWindow* window = TSdlWindow::FromId(InputWindowId(event));
     // Keys typed while no window has SDL's focus (no window manager) go to
@@ -206,7 +203,6 @@ void TSdlBackend::ShowErrorBox(TBackendWindow* owner, const std::string& title, 
 }
 
 void TSdlBackend::DispatchModal(const SDL_Event& event, TSdlMessageBox& box) {
-  if (IsKey(event) && sources_.PressedAgainWhileHeld(event.key)) return;
   if (event.type == SDL_QUIT) {
     quit_ = true;
     box.Dismiss();
@@ -218,8 +214,6 @@ void TSdlBackend::DispatchModal(const SDL_Event& event, TSdlMessageBox& box) {
       // Other windows still repaint, but take no input.
       window->HandleWindowEvent(event.window);
     }
-  } else if (IsKey(event) && sources_.KeyTakenByReaders(event.key)) {
-    // A reader's own command: not the box's.
   } else if (IsKey(event) || (IsInput(event) && InputWindowId(event) == box.Window().Id())) {
     // Keys reach the box wherever the focus is; clicks elsewhere are swallowed.
     box.HandleInput(event);

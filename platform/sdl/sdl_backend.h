@@ -40,6 +40,8 @@ class TSdlBackend : public TBackend {
   std::string ExecutablePath() override;
 
  private:
+  // Routers only: each event to the window it is for (the sources have dropped
+  // the keys that are not the windows').
   void Dispatch(const SDL_Event& event);
   void DispatchModal(const SDL_Event& event, TSdlMessageBox& box);
 
