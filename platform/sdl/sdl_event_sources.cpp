@@ -4,7 +4,7 @@
 
 #include "platform/atspi/a11y_bridge.h"
 #include "platform/atspi/a11y_keys.h"
-#include "platform/sdl/a11y_key_of.h"
+#include "platform/sdl/sdl_a11y_key_of.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/sdl_window_list.h"
 #include "platform/sdl/x11/x11_key_layout.h"
