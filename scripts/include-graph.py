@@ -13,6 +13,8 @@ Reports, and fails (status 1) on:
     that AT-SPI, say, never includes SDL;
   - a backend's private room (platform/sdl/x11, platform/sdl/wayland) included from anywhere but its
     backend (and the tests, which try it alone);
+The backends, their rooms and their window systems' headers come from
+platform/backends.txt, which the build reads too.
   - any cycle between folders.
 
     scripts/include-graph.py [ROOT]      (default: the checkout)
@@ -27,11 +29,28 @@ import tempfile
 SOURCE_FOLDERS = ("platform", "dance", "app", "tools", "tests", "bench", "fuzz")
 LOWER_LAYERS = ("platform/basics", "platform/files", "platform/graphics")
 SHARED_ROOMS = ("platform/classic", "platform/atspi", "platform/posix")
-BACKENDS = ("platform/sdl", "platform/win32", "platform/web")
-# Folders inside a backend that count as folders of their own, each with the
-# only folders that may include it (besides itself and the tests).
-PRIVATE_ROOMS = {"platform/sdl/x11": ("platform/sdl",), "platform/sdl/wayland": ("platform/sdl",)}
-WINDOW_SYSTEM_HEADER = re.compile(r"^(SDL|X11/|wayland-|windows\.h$)", re.IGNORECASE)
+BACKENDS_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "platform", "backends.txt")
+
+
+def read_backends(path):
+    """The backends' folders, their private rooms (each with the only folders that
+    may include it, besides itself and the tests) and the window systems' headers,
+    from the one list the build reads too."""
+    folders, rooms, headers = [], {}, []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            _name, folder, private, _shared, system_headers = line.split()[:5]
+            folders.append(folder)
+            for room in private.split(",") if private != "-" else ():
+                rooms[room] = (folder,)
+            for header in system_headers.split(",") if system_headers != "-" else ():
+                headers.append(re.escape(header) + ("$" if header.endswith(".h") else ""))
+    return tuple(folders), rooms, re.compile("^(" + "|".join(headers) + ")", re.IGNORECASE)
+
+
+BACKENDS, PRIVATE_ROOMS, WINDOW_SYSTEM_HEADER = read_backends(BACKENDS_LIST)
 # The only lower-layer file that may include windows.h; the Windows files include it.
 WINDOWS_FILES = re.compile(r"^platform/files/windows_api\.h$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

@@ -3,27 +3,37 @@
 #   scripts/install-deps.sh [run|package|web|test]   (default: test, which is everything)
 set -euo pipefail
 
+# A backend's own packages, from the backends' list.
+backends_list="$(dirname "${BASH_SOURCE[0]}")/../platform/backends.txt"
+BackendPackages() {
+  awk -v name="$1" '$1 == name { gsub(",", " ", $8); print $8 }' "$backends_list"
+}
+[ -r "$backends_list" ] || { echo "$0: no $backends_list" >&2; exit 1; }
+
+# The desktop program: the SDL backend's packages (windows, fonts, X11 and Wayland,
+# the accessibility bus) and what every build and its benchmarks need.
+read -ra sdl_packages <<<"$(BackendPackages sdl)"
 run_packages=(
   cmake ninja-build g++ pkg-config python3 python3-pil
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core libx11-dev libwayland-dev
   libgtest-dev libbenchmark-dev libstb-dev libpixman-1-dev
-  libatk1.0-dev libatk-bridge2.0-dev libatspi2.0-dev libdbus-1-dev
-  libwayland-dev libxkbcommon-dev  # natively on Wayland: its connection, and key names for readers
+  "${sdl_packages[@]}"
 )
 # What scripts/package.sh needs besides the build: the Debian package's tools and checkers,
-# and for the Windows files the cross compiler (whose toolchain file also looks for wine),
-# the installer's compiler and zip.
+# and for the Windows files the Win32 backend's cross compiler (whose toolchain file also
+# looks for wine), the installer's compiler and zip.
+read -ra win32_packages <<<"$(BackendPackages win32)"
 package_packages=(
   dpkg-dev lintian desktop-file-utils appstream
-  g++-mingw-w64-x86-64-posix wine nsis zip
+  "${win32_packages[@]}" nsis zip
 )
-# The web build: the compiler, the wasm optimiser it calls, the tools that cut the
-# site's font, and for its tests node and the three engines: Chromium, the DevTools
-# protocol's client, Firefox ESR and WebKitGTK's driver, both headed on Xvfb with
-# keys typed by xdotool.
+# The web build: the web backend's compiler, the wasm optimiser it calls and node, the
+# tools that cut the site's font, and for its tests the three engines: Chromium, the
+# DevTools protocol's client, Firefox ESR and WebKitGTK's driver, both headed on Xvfb
+# with keys typed by xdotool.
+read -ra web_backend_packages <<<"$(BackendPackages web)"
 web_packages=(
   cmake ninja-build python3 python3-pil zip
-  emscripten binaryen nodejs googletest fonts-dejavu-core python3-fonttools python3-brotli
+  "${web_backend_packages[@]}" googletest fonts-dejavu-core python3-fonttools python3-brotli
   chromium python3-websocket firefox-esr webkit2gtk-driver xvfb xdotool
 )
 test_packages=(

@@ -1,9 +1,9 @@
 // Loading a picture when memory runs out: whichever allocation fails, the load
 // raises EOutOfMemory and keeps the previous picture. Every global operator new
-// of this executable can be made to fail, so other tests are not disturbed.
+// of this executable can be made to fail (tests/support/counted_new.h), so
+// other tests are not disturbed.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -13,26 +13,8 @@
 #include "platform/basics/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/counted_new.h"
 #include "tests/support/scratch_folder.h"
-
-namespace {
-int allocationsUntilFailure = 0;  // 0: none fails; n: the n-th from now fails
-bool failed = false;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (allocationsUntilFailure > 0 && --allocationsUntilFailure == 0) {
-    failed = true;
-    throw std::bad_alloc();
-  }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -41,22 +23,11 @@ using testsupport::GreyPalette;
 using testsupport::PaddedRows;
 using testsupport::TBmpLayout;
 using testsupport::TBytes;
+using testsupport::TFailingAllocation;
 using testsupport::TScratchFolder;
 using testsupport::WriteFile;
 
 namespace fs = std::filesystem;
-
-// Makes the n-th allocation from now fail, for the scope's length.
-class TFailingAllocation {
- public:
-  explicit TFailingAllocation(int n) {
-    failed = false;
-    allocationsUntilFailure = n;
-  }
-  ~TFailingAllocation() { allocationsUntilFailure = 0; }
-  TFailingAllocation(const TFailingAllocation&) = delete;
-  TFailingAllocation& operator=(const TFailingAllocation&) = delete;
-};
 
 TBmpLayout Rows(int width, int height, int bitCount) {
   TBmpLayout layout;
@@ -101,7 +72,7 @@ void ExpectEveryFailureIsOutOfMemory(const std::string& name, const std::functio
     try {
       const TFailingAllocation failing(n);
       load(picture);
-      if (!failed) return;  // every allocation the load makes has been failed once
+      if (!failing.Failed()) return;  // every allocation the load makes has been failed once
       outcome = "loaded although allocation " + std::to_string(n) + " failed";
     } catch (const EOutOfMemory&) {
     } catch (const Exception& error) {
@@ -155,7 +126,7 @@ TEST(BmpAllocation, TheFailureIsInjected) {
   const TFailingAllocation failing(1);
   // A direct call: clang may leave out the allocation of a new-expression whose result goes unused.
   EXPECT_THROW(::operator delete(::operator new(16)), std::bad_alloc);
-  EXPECT_TRUE(failed);
+  EXPECT_TRUE(failing.Failed());
 }
 
 }  // namespace

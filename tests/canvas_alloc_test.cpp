@@ -1,38 +1,22 @@
 // Draw and StretchDraw allocate nothing: every global operator new is counted
-// (in this executable only, so other tests are not disturbed).
+// (in this executable only, tests/support/counted_new.h, so other tests are not disturbed).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "platform/graphics/canvas.h"
+#include "tests/support/counted_new.h"
 #include "tests/support/pattern.h"
 #include "tests/support/test_surface.h"
-
-namespace {
-bool counting = false;
-int allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
 // Counts the allocations that body makes.
 template <typename TBody>
 int AllocationsDuring(TBody body) {
-  allocations = 0;
-  counting = true;
+  const long before = testsupport::Allocations();
   body();
-  counting = false;
-  return allocations;
+  return static_cast<int>(testsupport::Allocations() - before);
 }
 
 TEST(CanvasAllocation, CounterSeesAllocations) {

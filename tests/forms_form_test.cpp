@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/form1_layout.h"
 #include "platform/forms/button.h"
 #include "platform/forms/form.h"
 #include "tests/support/fake_forms.h"
@@ -38,34 +39,34 @@ using TFormShow = TFakeFormsTest;
 
 TEST_F(TFormShow, AsksForOneWindowWithTheFormsLayoutAndShowsItOnce) {
   TForm form;
-  form.Left = 192;
-  form.Top = 107;
-  form.Width = 696;
-  form.Height = 480;
-  form.Caption = "Vue";
-  form.Color = clHighlightText;
+  TButton button1(form);
+  ReadForm1Layout(form, button1);
   EXPECT_FALSE(form.Showing());
   EXPECT_EQ(form.Handle(), nullptr);
   form.Show();
   form.Show();
   ASSERT_EQ(journal_->Windows.size(), 1u);
-  EXPECT_EQ(journal_->Calls, (std::vector<std::string>{"open Vue", "show Vue"}));
+  EXPECT_EQ(journal_->Calls,
+            (std::vector<std::string>{"open Vue", "button Danses", "focus Danses", "show Vue"}));
   const TWindowParams& params = Window().Params();
   EXPECT_EQ(params.Left, 192);
   EXPECT_EQ(params.Top, 107);
   EXPECT_EQ(params.Width, 696);
   EXPECT_EQ(params.Height, 480);
   EXPECT_EQ(params.Color, clHighlightText);
-  EXPECT_FALSE(Window().HadIcon()) << "an empty icon: the backend's default";
+  EXPECT_TRUE(Window().HadIcon());
   EXPECT_TRUE(form.Showing());
   EXPECT_EQ(form.Handle(), &Window());
 }
 
 TEST_F(TFormShow, PassesAnIconOnlyWhenTheFormHasOne) {
-  TForm form;
-  form.Icon = Filled(2, 2, Red);
-  form.Show();
-  EXPECT_TRUE(Window().HadIcon());
+  TForm plain;
+  plain.Show();
+  EXPECT_FALSE(journal_->Windows.back()->HadIcon()) << "an empty icon: the backend's default";
+  TForm withIcon;
+  withIcon.Icon = Filled(2, 2, Red);
+  withIcon.Show();
+  EXPECT_TRUE(journal_->Windows.back()->HadIcon());
 }
 
 TEST_F(TFormShow, MakesTheButtonsInTabOrderFocusesTheFirstThenShows) {
@@ -177,13 +178,7 @@ class TFormDensity : public TFakeFormsTest {
  protected:
   void ShowAt(int pixelsPerInch) {
     journal_->PixelsPerInch = pixelsPerInch;
-    form_.Left = 192;
-    form_.Top = 107;
-    form_.Width = 696;
-    form_.Height = 480;
-    form_.Caption = "Vue";
-    form_.Font.Height = -11;
-    Place(button_, 16, 8, 97, 33, "Danses", 0);
+    ReadForm1Layout(form_, button_);
     form_.Show();
   }
   // Red drawn over the whole client area, in the layout's units.
@@ -215,12 +210,7 @@ TEST_F(TFormDensity, TheLayoutIsMultipliedByTheScreensDensityOverItsOwnAndRounde
     TForm form;
     TButton button(form);
     journal_->PixelsPerInch = c.pixelsPerInch;
-    form.Left = 192;
-    form.Top = 107;
-    form.Width = 696;
-    form.Height = 480;
-    form.Font.Height = -11;
-    Place(button, 16, 8, 97, 33, "Danses", 0);
+    ReadForm1Layout(form, button);
     form.Show();
     const TWindowParams& params = journal_->Windows.back()->Params();
     EXPECT_EQ((TRect{params.Left, params.Top, params.Left + params.Width, params.Top + params.Height}), c.outer)
@@ -239,9 +229,8 @@ TEST_F(TFormDensity, TheLayoutIsMultipliedByTheScreensDensityOverItsOwnAndRounde
 
 TEST_F(TFormDensity, AFormThatIsNotScaledKeepsItsPixels) {
   journal_->PixelsPerInch = 192;
+  ReadForm1Layout(form_, button_);
   form_.Scaled = false;
-  form_.Width = 696;
-  Place(button_, 16, 8, 97, 33, "Danses", 0);
   form_.Show();
   EXPECT_EQ(Window().Params().Width, 696);
   EXPECT_EQ(Window().Params().PixelsPerInch, 96);

@@ -1,28 +1,13 @@
 // A dance allocates nothing between its opening placement and its last frame.
-// Kept in its own program because it replaces the global operator new.
+// Kept in its own program because it replaces the global operator new (tests/support/counted_new.h).
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "dance/play_dance.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/counted_new.h"
 #include "tests/support/pattern.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_surface.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -36,8 +21,8 @@ TEST(PlayDance, AllocatesNothingFromTheOpeningPlacementToTheLastFrame) {
   long atOpening = -1, atLast = -1;
   int drawings = 0;
   canvas.SetPresenter([&](const TRect&) {
-    if (drawings++ == 0) atOpening = allocations;
-    atLast = allocations;
+    if (drawings++ == 0) atOpening = testsupport::Allocations();
+    atLast = testsupport::Allocations();
   });
   double value = 0;
   auto source = [&] { return value = value < 0.9 ? value + 0.1 : 0.0; };

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/form1_layout.h"
 #include "app/tarvo1.h"
 #include "platform/forms/button.h"
 #include "tests/support/sdl_forms.h"
@@ -17,16 +18,11 @@ constexpr std::uint32_t Black = 0x000000;
 constexpr std::uint32_t Face = 0xD4D0C8;
 constexpr TRect ButtonRect{16, 8, 113, 41};
 
-// A form with one button where the main form has it, whose clicks are counted.
+// The main form's layout, whose button's clicks are counted.
 class TButtonTest : public TSdlFormsTest {
  protected:
   void SetUp() override {
-    form_.Color = clHighlightText;
-    button_.Left = 16;
-    button_.Top = 8;
-    button_.Width = 97;
-    button_.Height = 33;
-    button_.Caption = "Danses";
+    ReadForm1Layout(form_, button_);
     button_.OnClick = [this](TObject* sender) {
       EXPECT_EQ(sender, &button_);
       ++clicks_;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/tarvo1.h"
-#include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_font_cache.h"
+#include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_window_list.h"
 #include "tests/support/reader_text.h"
 #include "tests/support/scratch_folder.h"

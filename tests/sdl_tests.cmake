@@ -16,7 +16,7 @@ pkg_check_modules(DANSE_TEST_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_link_libraries(sdl_backend_test PRIVATE PkgConfig::DANSE_TEST_FONTCONFIG)
 # SDL's keys for readers, and the keyboard layout a Wayland compositor sends.
 pkg_check_modules(DANSE_TEST_XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
-danse_add_test(a11y_key_of_test SOURCES a11y_key_of_test.cpp LIBS danse_sdl PkgConfig::DANSE_TEST_XKBCOMMON)
+danse_add_test(sdl_a11y_key_of_test SOURCES sdl_a11y_key_of_test.cpp LIBS danse_sdl PkgConfig::DANSE_TEST_XKBCOMMON)
 
 # What follows runs the build's own programs and services.
 if(CMAKE_CROSSCOMPILING)

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "app/form1_layout.h"
 #include "platform/forms/application.h"
 #include "platform/forms/button.h"
 #include "platform/forms/form.h"
@@ -91,17 +92,7 @@ TEST(Win32Application, OnAMonitorOfAnotherDensityTheWindowTakesTheSuggestedRectA
   Application.Initialize();
   TForm form;
   TButton button(form);
-  form.Left = 192;
-  form.Top = 107;
-  form.Width = 696;
-  form.Height = 480;
-  form.Caption = "Vue";
-  form.Color = clHighlightText;
-  button.Left = 16;
-  button.Top = 8;
-  button.Width = 97;
-  button.Height = 33;
-  button.Caption = "Danses";
+  ReadForm1Layout(form, button);
   form.Show();
   Application.ProcessMessages();
   const int before = form.Density().Screen();

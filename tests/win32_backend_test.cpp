@@ -17,6 +17,7 @@
 
 namespace {
 
+using testsupport::MainButtonParams;
 using testsupport::MainWindowParams;
 
 constexpr std::uint32_t Red = 0x00FF0000;
@@ -48,10 +49,7 @@ class TWin32BackendTest : public testing::Test {
     params_ = MainWindowParams();
     params_.OnSurfaceChanged = [this](const TSurface& surface) { lastSurface_ = surface; ++surfaceChanges_; };
     window_ = backend_->OpenWindow(params_);
-    TButtonParams button;
-    button.Bounds = {16, 8, 16 + 97, 8 + 33};
-    button.Caption = "Danses";
-    button_ = window_->AddButton(button);
+    button_ = window_->AddButton(MainButtonParams());
     button_->SetFocus();
     window_->Show();
     backend_->ProcessEvents();

@@ -5,7 +5,7 @@
 
 # Their windows need the run's display, which they must not share with another test's.
 danse_add_test(win32_backend_test SOURCES win32_backend_test.cpp LIBS danse_backend danse_form1_layout)
-danse_add_test(win32_application_test SOURCES win32_application_test.cpp LIBS danse_forms danse_win32)
+danse_add_test(win32_application_test SOURCES win32_application_test.cpp LIBS danse_forms danse_win32 danse_form1_layout)
 set_tests_properties(backend_contract_test win32_backend_test win32_application_test PROPERTIES RESOURCE_LOCK display)
 
 # The backend contract again on a screen of 1.5x and 2x: Wine's density is the

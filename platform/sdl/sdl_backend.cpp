@@ -6,9 +6,10 @@
 #include "platform/atspi/a11y_bridge.h"
 #include "platform/basics/exceptions.h"
 #include "platform/posix/free_descriptors.h"
-#include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_density.h"
+#include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/wayland/wayland_window_of.h"
 #include "platform/sdl/x11/x11_display_lost.h"
 #include "platform/sdl/x11/x11_display_probe.h"
 #include "platform/sdl/x11/x11_window_of.h"
@@ -94,7 +95,7 @@ TSdlStartup::TSdlStartup() {
   // surface request: a new X window, a remap, and far slower presents.
   // (Read at that request; on Wayland the window's pixels go through the
   // compositor's shared memory instead, sdl_screen.h.)
-  if (driver != "wayland") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!IsWayland()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (IsX11()) EndOnLostX11Display();
   StartA11yBridge();
   if (TTF_Init() != 0) {
@@ -166,7 +167,6 @@ bool IsKey(const SDL_Event& event) { return event.type == SDL_KEYDOWN || event.t
 }  // namespace
 
 void TSdlBackend::Dispatch(const SDL_Event& event) {
-  if (IsKey(event) && sources_.PressedAgainWhileHeld(event.key)) return;
   if (event.type == SDL_QUIT) {
     quit_ = true;
   } else if (event.type == SDL_WINDOWEVENT) {
@@ -177,8 +177,6 @@ void TSdlBackend::Dispatch(const SDL_Event& event) {
     } else {
       window->HandleWindowEvent(event.window);
     }
-  } else if (IsKey(event) && sources_.KeyTakenByReaders(event.key)) {
-    // A reader's own command: not ours.
   } else if (IsInput(event)) {
     TSdlWindow* window = TSdlWindow::FromId(InputWindowId(event));
     // Keys typed while no window has SDL's focus (no window manager) go to
@@ -205,7 +203,6 @@ void TSdlBackend::ShowErrorBox(TBackendWindow* owner, const std::string& title, 
 }
 
 void TSdlBackend::DispatchModal(const SDL_Event& event, TSdlMessageBox& box) {
-  if (IsKey(event) && sources_.PressedAgainWhileHeld(event.key)) return;
   if (event.type == SDL_QUIT) {
     quit_ = true;
     box.Dismiss();
@@ -217,8 +214,6 @@ void TSdlBackend::DispatchModal(const SDL_Event& event, TSdlMessageBox& box) {
       // Other windows still repaint, but take no input.
       window->HandleWindowEvent(event.window);
     }
-  } else if (IsKey(event) && sources_.KeyTakenByReaders(event.key)) {
-    // A reader's own command: not the box's.
   } else if (IsKey(event) || (IsInput(event) && InputWindowId(event) == box.Window().Id())) {
     // Keys reach the box wherever the focus is; clicks elsewhere are swallowed.
     box.HandleInput(event);

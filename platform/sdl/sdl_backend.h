@@ -1,5 +1,16 @@
 // TSdlBackend: the forms layer's backend over SDL2 — windows, the event
 // loop with its routing, fonts, and our own modal error box.
+//
+// Implements all of backend.h, on X11 and natively on Wayland: the window's
+// place (outer frame placed as asked on X11; on Wayland the compositor
+// places every window), its frame (where no window manager draws one, or
+// Wayland does not tell its size, the client area is the outer size less
+// TWindowParams::Frame), the icon, the density and its changes, the buttons
+// drawn in the classic look and put on the accessibility bus, the error box
+// modal for its owner (transient for it on X11, a child of it on Wayland and
+// GNOME Shell's modal dialog there), and the program's path from /proc.
+// Leaves out: nothing of the interface; a window destroyed by another client
+// presents nothing, and its close reaches the loop as any close does.
 #pragma once
 
 #include <SDL.h>
@@ -40,6 +51,8 @@ class TSdlBackend : public TBackend {
   std::string ExecutablePath() override;
 
  private:
+  // Routers only: each event to the window it is for (the sources have dropped
+  // the keys that are not the windows').
   void Dispatch(const SDL_Event& event);
   void DispatchModal(const SDL_Event& event, TSdlMessageBox& box);
 

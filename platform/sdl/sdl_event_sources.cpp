@@ -4,7 +4,7 @@
 
 #include "platform/atspi/a11y_bridge.h"
 #include "platform/atspi/a11y_keys.h"
-#include "platform/sdl/a11y_key_of.h"
+#include "platform/sdl/sdl_a11y_key_of.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/sdl_window_list.h"
 #include "platform/sdl/x11/x11_key_layout.h"
@@ -61,9 +61,18 @@ bool TSdlEventSources::TakeSdlEvent(SDL_Event& event) {
   return SDL_PollEvent(&event) || (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && SDL_PollEvent(&event));
 }
 
+bool TSdlEventSources::TakeWindowsEvent(SDL_Event& event) {
+  while (TakeSdlEvent(event)) {
+    const bool key = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
+    // A reader's own command is not ours; a held key pressed again is still the one press.
+    if (!key || !(PressedAgainWhileHeld(event.key) || KeyTakenByReaders(event.key))) return true;
+  }
+  return false;
+}
+
 TSdlEventSources::TNext TSdlEventSources::WaitNext(SDL_Event& event, TA11yButton*& action) {
   for (;;) {
-    if (TakeSdlEvent(event)) return nxEvent;
+    if (TakeWindowsEvent(event)) return nxEvent;
     action = actions_.Take();
     if (action) return nxAction;
     KnowConnection();
@@ -76,7 +85,7 @@ TSdlEventSources::TNext TSdlEventSources::WaitNext(SDL_Event& event, TA11yButton
 TSdlEventSources::TNext TSdlEventSources::PollNext(SDL_Event& event, TA11yButton*& action) {
   glib_.DispatchPending();
   ServeA11yBus();
-  if (TakeSdlEvent(event)) return nxEvent;
+  if (TakeWindowsEvent(event)) return nxEvent;
   action = actions_.Take();
   return action ? nxAction : nxNone;
 }

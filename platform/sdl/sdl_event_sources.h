@@ -3,7 +3,8 @@
 // (the accessibility bridge's D-Bus traffic), the actions asked for over
 // that bus, the watch for an accessibility bus that comes or goes, and the
 // readers' key listeners. The normal loop, ProcessEvents and the error box's
-// loop all take their next thing here.
+// loop all take their next thing here; a key the readers take, or a held key
+// pressed again, never leaves it.
 #pragma once
 
 #include <SDL.h>
@@ -31,23 +32,25 @@ class TSdlEventSources {
 
   // Where the accessible buttons queue their actions.
   TA11yActionQueue& Actions() { return actions_; }
-  // Blocks until there is an SDL event or a queued action, serving the
-  // accessibility bus meanwhile.
+  // Blocks until there is an SDL event for the windows or a queued action,
+  // serving the accessibility bus meanwhile.
   TNext WaitNext(SDL_Event& event, TA11yButton*& action);
   // The same without blocking: nxNone when nothing waits.
   TNext PollNext(SDL_Event& event, TA11yButton*& action);
-  // Hands a key to the readers' listeners; true when one took it for itself.
-  bool KeyTakenByReaders(const SDL_KeyboardEvent& key);
-  // Whether key is a press of the key last pressed that X has held down ever
-  // since: a repeat of that press, which SDL calls a new one once a window
-  // that had the focus has gone (the box closed by it, say). One press, one action.
-  bool PressedAgainWhileHeld(const SDL_KeyboardEvent& key);
   // The Wayland connection under the windows (none off Wayland).
   TWaylandConnection& Wayland();
 
  private:
   // SDL's next event, if any is queued.
   static bool TakeSdlEvent(SDL_Event& event);
+  // SDL's next event that is the windows' to handle, if any is queued.
+  bool TakeWindowsEvent(SDL_Event& event);
+  // Hands a key to the readers' listeners; true when one took it for itself.
+  bool KeyTakenByReaders(const SDL_KeyboardEvent& key);
+  // Whether key is a press of the key last pressed that X has held down ever
+  // since: a repeat of that press, which SDL calls a new one once a window
+  // that had the focus has gone (the box closed by it, say). One press, one action.
+  bool PressedAgainWhileHeld(const SDL_KeyboardEvent& key);
   void KnowConnection();
   // Blocks until the window system's socket or GLib has news.
   void WaitForMore();

@@ -7,18 +7,10 @@
 #include "platform/basics/exceptions.h"
 #include "platform/sdl/sdl_density.h"
 #include "platform/sdl/wayland/wayland_shm_screen.h"
-
-namespace {
-
-bool IsWaylandWindow() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver && std::string(driver) == "wayland";
-}
-
-}  // namespace
+#include "platform/sdl/wayland/wayland_window_of.h"
 
 TSdlScreen::TSdlScreen(SDL_Window* window)
-    : window_(window), shared_(IsWaylandWindow() ? std::make_unique<TWaylandShmScreen>(window) : nullptr) {}
+    : window_(window), shared_(IsWayland() ? std::make_unique<TWaylandShmScreen>(window) : nullptr) {}
 
 TSdlScreen::~TSdlScreen() = default;
 

@@ -11,7 +11,7 @@
 #include "platform/sdl/sdl_window_list.h"
 #include "platform/sdl/wayland/wayland_alive.h"
 #include "platform/sdl/wayland/wayland_window_of.h"
-#include "platform/sdl/x11/frame_placement.h"
+#include "platform/sdl/x11/x11_frame_placement.h"
 
 namespace {
 

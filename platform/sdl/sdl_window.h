@@ -13,7 +13,7 @@
 #include "platform/sdl/sdl_button.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/sdl_screen.h"
-#include "platform/sdl/x11/frame_placement.h"
+#include "platform/sdl/x11/x11_frame_placement.h"
 #include "platform/sdl/x11/x11_window_gone.h"
 
 class TSdlFontCache;

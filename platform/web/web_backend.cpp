@@ -2,7 +2,7 @@
 // and the modal <dialog> for errors.
 #include "platform/web/web_backend.h"
 
-#include "platform/web/page_bridge.h"
+#include "platform/web/web_page_bridge.h"
 #include "platform/web/web_window.h"
 
 namespace {

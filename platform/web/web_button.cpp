@@ -1,7 +1,7 @@
 // TWebButton: the focus goes to the page's element; the browser presses it.
 #include "platform/web/web_button.h"
 
-#include "platform/web/page_bridge.h"
+#include "platform/web/web_page_bridge.h"
 
 #include <algorithm>
 

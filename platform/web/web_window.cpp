@@ -6,9 +6,9 @@
 #include "platform/basics/mul_div.h"
 #include "platform/classic/classic_colors.h"
 #include "platform/graphics/canvas.h"
-#include "platform/web/canvas_pixels.h"
-#include "platform/web/page_bridge.h"
 #include "platform/web/web_button.h"
+#include "platform/web/web_canvas_pixels.h"
+#include "platform/web/web_page_bridge.h"
 
 namespace {
 

@@ -1,5 +1,13 @@
 // TWin32Backend: the forms layer's backend over user32 and gdi32 — native
 // windows and buttons, the message loop, and MessageBoxW for errors.
+//
+// Implements all of backend.h with the system's own parts: the window placed
+// and framed by Windows, a native button, each monitor's density (a window
+// moved to another takes the rectangle Windows suggests), MessageBoxW owned by
+// the owner given, and the program's path from the loader (GetModuleFileNameW).
+// Leaves out: TWindowParams::Icon, since Windows shows the program's MAINICON
+// resource, drawn for each size, instead; and TWindowParams::Frame, since
+// Windows tells the frame it draws.
 #pragma once
 
 #include "platform/forms/backend.h"

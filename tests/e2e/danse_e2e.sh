@@ -144,7 +144,7 @@ if managed; then
   # openbox and KWin let any dialog be minimised (with its owner), whatever
   # it asks: KWin 5.27 offers it on every normal or dialog window that takes
   # the focus, and of the Motif functions reads only close on a typed window
-  # (docs/layout.md, "Where the desktop decides"). The others take the box's word.
+  # (tests/README.md, "Where the desktop decides"). The others take the box's word.
   refused="MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE"
   [[ $desktop == openbox || $desktop == kwin_* ]] || refused+=" MINIMIZE"
   for action in $refused; do

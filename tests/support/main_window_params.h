@@ -1,5 +1,5 @@
-// The window the main form asks its backend for, for tests and benchmarks
-// that open it on a backend directly, without the forms layer.
+// The window and button the main form asks its backend for, for tests and
+// benchmarks that open them on a backend directly, without the forms layer.
 #pragma once
 
 #include "app/form1_layout.h"
@@ -19,6 +19,18 @@ inline TWindowParams MainWindowParams() {
   params.Height = form.Height;
   params.Caption = form.Caption;
   params.Color = form.Color;
+  return params;
+}
+
+// Button1's stored place, caption and font; what a press does is the caller's.
+inline TButtonParams MainButtonParams() {
+  TForm form;
+  TButton button1(form);
+  ReadForm1Layout(form, button1);
+  TButtonParams params;
+  params.Bounds = button1.BoundsRect();
+  params.Caption = button1.Caption;
+  params.Font = form.Font;
   return params;
 }
 

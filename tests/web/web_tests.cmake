@@ -14,6 +14,9 @@ foreach(name canvas_test bmp_test bmp_alloc_test bmp_regression_test page_memory
     set(sources ${name}.cpp)
   endif()
   danse_add_test(${name} SOURCES ${sources} LIBS danse_graphics danse_test_support)
+  if(name STREQUAL "bmp_alloc_test")
+    target_link_libraries(${name} PRIVATE danse_counted_new)
+  endif()
   # The real disk through node, so scratch files and the kept inputs are there;
   # the exit status is the tests' own. The wasm is read from disk at once: this
   # Emscripten would give node's fetch a file path, which it refuses.

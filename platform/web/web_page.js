@@ -1,6 +1,6 @@
 // The page's side of the web backend: the window drawn as elements, fitted to
 // the viewport, the queue of input that the C++ loop waits on, presenting, and
-// the error box. The C++ side reaches it through platform/web/page_bridge.cpp.
+// the error box. The C++ side reaches it through platform/web/web_page_bridge.cpp.
 
 var DansePage = {
   // What the page's input left for the C++ loop, oldest first: a button's

@@ -1,6 +1,6 @@
 // Frame extents through EWMH on X11: _NET_REQUEST_FRAME_EXTENTS before
 // mapping where the manager answers it, _NET_FRAME_EXTENTS whenever it changes.
-#include "platform/sdl/x11/frame_placement.h"
+#include "platform/sdl/x11/x11_frame_placement.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>

@@ -1,4 +1,4 @@
-// The calls the web backend makes into its page (platform/web/page.js): the
+// The calls the web backend makes into its page (platform/web/web_page.js): the
 // only place that names the page's JavaScript.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The error box's window, painting and input; its layout is message_box_layout's
 // and the loop that runs it the backend's.
-#include "platform/sdl/message_box.h"
+#include "platform/sdl/sdl_message_box.h"
 
 #include <cstdio>
 

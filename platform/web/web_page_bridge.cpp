@@ -1,6 +1,6 @@
 // The web backend's calls into the page, each a line of JavaScript; the waits
 // go through Asyncify, which lets the page run until their promise settles.
-#include "platform/web/page_bridge.h"
+#include "platform/web/web_page_bridge.h"
 
 #include <emscripten.h>
 

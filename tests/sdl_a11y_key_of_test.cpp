@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdl/a11y_key_of.h"
+#include "platform/sdl/sdl_a11y_key_of.h"
 #include "platform/sdl/wayland/wayland_key_layout.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Converting a rectangle of our pixels for the canvas, a row at a time.
-#include "platform/web/canvas_pixels.h"
+#include "platform/web/web_canvas_pixels.h"
 
 void ToCanvasPixels(const TSurface& from, const TRect& rect, const TSurface& to) {
   for (int y = rect.Top; y < rect.Bottom; ++y) {

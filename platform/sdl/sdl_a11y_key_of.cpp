@@ -1,6 +1,6 @@
 // SDL's keycodes to X's keysyms: printable keys are their characters in
 // both; the others by table. With shift, the layout's shifted keysym.
-#include "platform/sdl/a11y_key_of.h"
+#include "platform/sdl/sdl_a11y_key_of.h"
 
 #include <xkbcommon/xkbcommon.h>
 
