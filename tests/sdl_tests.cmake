@@ -28,6 +28,7 @@ endif()
 danse_add_test(a11y_objects_test SOURCES a11y_objects_test.cpp LIBS danse_atspi)
 danse_add_test(a11y_bus_test SOURCES a11y_bus_test.cpp LIBS danse_atspi danse_test_support)
 danse_add_test(x11_probe_test SOURCES x11_probe_test.cpp x11_density_test.cpp LIBS danse_sdl_x11)
+danse_add_test(wayland_probe_test SOURCES wayland_probe_test.cpp LIBS danse_sdl_wayland danse_test_support)
 danse_add_test(deadline_io_test SOURCES deadline_io_test.cpp LIBS danse_posix)
 
 # End to end: the real program under Xvfb, without and with a window manager, and on Wayland.

@@ -9,6 +9,7 @@
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_density.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/wayland/wayland_display_probe.h"
 #include "platform/sdl/x11/x11_display_lost.h"
 #include "platform/sdl/x11/x11_display_probe.h"
 #include "platform/sdl/x11/x11_window_of.h"
@@ -67,6 +68,8 @@ TSdlStartup::TSdlStartup() {
   // Xlib, under SDL_Init, waits for ever on a display that never answers.
   // The check's connection stays open until SDL has connected.
   TFd displayCheck = GuardX11Display();
+  // And libwayland, on a compositor that never answers SDL's first round trip.
+  GuardWaylandDisplay(displayCheck.Get() >= 0);
   // A dance handles no events for seconds on purpose: a window manager that
   // pings the window would offer to kill the program meanwhile.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_PING, "0");
