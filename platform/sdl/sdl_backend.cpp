@@ -192,6 +192,8 @@ void TSdlBackend::Dispatch(const SDL_Event& event) {
 }
 
 void TSdlBackend::ShowErrorBox(TBackendWindow* owner, const std::string& title, const std::string& text) {
+  // An error met because the compositor went (mid-dance, say) has no display to be shown on.
+  sources_.EndIfDisplayLost();
   auto* ownerWindow = static_cast<TSdlWindow*>(owner);
   if (ownerWindow) ownerWindow->CancelInput();
   // At its owner's density, or the screen's.

@@ -44,10 +44,14 @@ class TSdlEventSources {
   bool PressedAgainWhileHeld(const SDL_KeyboardEvent& key);
   // The Wayland connection under the windows (none off Wayland).
   TWaylandConnection& Wayland();
+  // Ends the program with one line when the window system's connection has
+  // gone: nothing is left to show on it. (Xlib ends it itself, x11_display_lost.h.)
+  void EndIfDisplayLost();
 
  private:
-  // SDL's next event, if any is queued.
-  static bool TakeSdlEvent(SDL_Event& event);
+  // SDL's next event, if any is queued. SDL tells a compositor's hang-up as
+  // a quit: that one ends the program here, so a quit taken is a close.
+  bool TakeSdlEvent(SDL_Event& event);
   void KnowConnection();
   // Blocks until the window system's socket or GLib has news.
   void WaitForMore();
