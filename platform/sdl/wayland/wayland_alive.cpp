@@ -7,7 +7,10 @@
 
 void AnswerWaylandPings(SDL_Window* window) {
   wl_display* display = WaylandWindowOf(window).Display;
-  if (!display) return;
-  SDL_PumpEvents();
+  if (display) AnswerWaylandPings(display, SDL_PumpEvents);
+}
+
+void AnswerWaylandPings(wl_display* display, void (*pump)()) {
+  pump();
   wl_display_flush(display);
 }
