@@ -63,6 +63,9 @@ bool TSdlEventSources::TakeSdlEvent(SDL_Event& event) {
   // SDL_PollEvent says "none" at the end of the events its last look found,
   // though more may have come in behind them since (a dance that answers the
   // compositor's pings pumps them in): a second look takes those.
+  // Each look pumps, and on a dead Wayland display libdecor's part of the
+  // pump never returns: the program ends before.
+  EndIfDisplayLost();
   if (!SDL_PollEvent(&event) && !(SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && SDL_PollEvent(&event))) return false;
   if (event.type == SDL_QUIT) EndIfDisplayLost();
   return true;

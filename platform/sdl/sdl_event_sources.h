@@ -50,7 +50,8 @@ class TSdlEventSources {
 
  private:
   // SDL's next event, if any is queued. SDL tells a compositor's hang-up as
-  // a quit: that one ends the program here, so a quit taken is a close.
+  // a quit: that one ends the program here, so a quit taken is a close; and
+  // so does a display lost before SDL is asked.
   bool TakeSdlEvent(SDL_Event& event);
   void KnowConnection();
   // Blocks until the window system's socket or GLib has news.

@@ -3,6 +3,7 @@
 
 #include <wayland-client.h>
 
+#include "platform/sdl/wayland/wayland_display_lost.h"
 #include "platform/sdl/wayland/wayland_window_of.h"
 
 void AnswerWaylandPings(SDL_Window* window) {
@@ -11,6 +12,8 @@ void AnswerWaylandPings(SDL_Window* window) {
 }
 
 void AnswerWaylandPings(wl_display* display, void (*pump)()) {
+  // SDL's pump never returns from libdecor's dispatch on a dead display.
+  EndIfWaylandDisplayLost(display);
   pump();
   wl_display_flush(display);
 }

@@ -13,7 +13,19 @@
 #include <string>
 
 #include "platform/basics/exceptions.h"
+#include "platform/sdl/wayland/wayland_display_lost.h"
 #include "platform/sdl/wayland/wayland_window_of.h"
+
+namespace {
+
+// A failure on a display that is gone ends the program with its one line:
+// no box can be shown there. Otherwise it is an error like any other.
+[[noreturn]] void Failed(wl_display* display, const char* what) {
+  EndIfWaylandDisplayLost(display);
+  throw Exception(what);
+}
+
+}  // namespace
 
 struct TWaylandShmScreen::TConnection {
   explicit TConnection(SDL_Window* window);
@@ -51,7 +63,7 @@ TWaylandShmScreen::TConnection::TConnection(SDL_Window* window) {
   if (wrapper) wl_proxy_wrapper_destroy(wrapper);
   static const wl_registry_listener listener = {Global, GlobalRemove};
   if (Registry && wl_registry_add_listener(Registry, &listener, this) == 0) wl_display_roundtrip_queue(Display, Queue);
-  if (!Shm) throw Exception("the Wayland compositor offers no shared memory (wl_shm)");
+  if (!Shm) Failed(Display, "the Wayland compositor offers no shared memory (wl_shm)");
 }
 
 TWaylandShmScreen::TConnection::~TConnection() {
@@ -76,11 +88,11 @@ void TWaylandShmScreen::TConnection::Serve(bool wait) {
     ready = poll(&socket, 1, wait ? -1 : 0);
   } while (ready < 0 && errno == EINTR);
   if (ready > 0) {
-    if (wl_display_read_events(Display) != 0) throw Exception("the Wayland compositor is gone");
+    if (wl_display_read_events(Display) != 0) Failed(Display, "the Wayland compositor is gone");
   } else {
     wl_display_cancel_read(Display);
   }
-  if (wl_display_dispatch_queue_pending(Display, Queue) < 0) throw Exception("the Wayland compositor is gone");
+  if (wl_display_dispatch_queue_pending(Display, Queue) < 0) Failed(Display, "the Wayland compositor is gone");
 }
 
 struct TWaylandShmScreen::TBuffer {
