@@ -80,7 +80,10 @@ void TWaylandShmScreen::TConnection::Global(void* self, wl_registry* registry, s
 }
 
 void TWaylandShmScreen::TConnection::Serve(bool wait) {
-  while (wl_display_prepare_read_queue(Display, Queue) != 0) wl_display_dispatch_queue_pending(Display, Queue);
+  // On a dead display the queue's events can be neither dispatched nor
+  // dropped, and this would go round for ever.
+  while (wl_display_prepare_read_queue(Display, Queue) != 0)
+    if (wl_display_dispatch_queue_pending(Display, Queue) < 0) Failed(Display, "the Wayland compositor is gone");
   wl_display_flush(Display);
   pollfd socket{wl_display_get_fd(Display), POLLIN, 0};
   int ready = 0;
