@@ -20,6 +20,7 @@ cleanup() {
   fi
   XvfbStop
   session_stop
+  [ -z "${session:-}" ] || rm -rf "$session"
 }
 trap cleanup EXIT
 
@@ -44,7 +45,7 @@ explain() {
     echo "   danse has ended"
   fi
   if [ "${state#wayland}" != "$state" ]; then
-    echo "   the compositor's last words: $(tail -2 "$out/$state/mutter.log" 2>/dev/null)"
+    echo "   the compositor's last words: $(tail -2 "$session/mutter.log" 2>/dev/null)"
   elif [ -n "${XVFB_PID:-}" ] && running "$XVFB_PID"; then
     if xdo getdisplaygeometry >/dev/null 2>&1; then
       echo "   Xvfb ($DISPLAY) runs and answers"
@@ -115,7 +116,10 @@ for row in "idle TERM" "dancing KILL" "dancing TERM" "box KILL"; do
   step "$state"
   rm -rf "$out/$state" && mkdir -p "$out/$state/work" && cd "$out/$state/work"
   [ "$what" != dancing ] || cp "$picture" mademoiselle.bmp
-  session_start_wayland "$out/$state" 1024x768 || fail "no Wayland session"
+  # The session in a short private folder, wherever the checkout is: the
+  # compositor's socket path has room for 107 bytes.
+  session=$(mktemp -d /tmp/danse-lost.XXXXXX)
+  session_start_wayland "$session" 1024x768 || fail "no Wayland session"
   [ "$what" = idle ] || input_start 1024x768 || fail "no keyboard"
   # Leaks are left alone: the program leaves by _exit on a dead display.
   ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_VIDEODRIVER=wayland WAYLAND_DEBUG=1 \
@@ -153,5 +157,8 @@ for row in "idle TERM" "dancing KILL" "dancing TERM" "box KILL"; do
   grep -qx 'lost the connection to the display wayland-danse' "$out/$state/stderr" || fail "not the lost display's line"
   ! traffic toplevel danse >/dev/null || [ "$what" = box ] || fail "a box on a display that is gone"
   session_stop
+  cp "$session"/*.log "$out/$state/" 2>/dev/null || true
+  rm -rf "$session"
+  session=
 done
 echo PASS
