@@ -1,10 +1,12 @@
 // Finding the accessibility bus: addresses that lead nowhere, sockets that
 // take a connection and never speak (a hung daemon), a real session bus
-// without the accessibility service, and one on which it comes and goes.
+// without the accessibility service, and one on which it comes and goes; and
+// the bridge kept off it, saying so once, when descriptors are short.
 #include <dbus/dbus.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@
 #include "platform/atspi/a11y_bridge.h"
 #include "platform/atspi/a11y_bus_watch.h"
 #include "platform/atspi/bus_probe.h"
+#include "platform/posix/free_descriptors.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -406,6 +409,55 @@ TEST(A11yBusWatch, WatchesNothingWhereNoBusAnswers) {
   for (const std::string& address : {std::string(), "unix:path=" + (scratch.Path() / "nobody").string(), quiet.Address()}) {
     SCOPED_TRACE(address);
     EXPECT_FALSE(TA11yBusWatch(address, 300).Watching());
+  }
+}
+
+// Lowers the process's descriptor limit until exactly free descriptors are left.
+void LeaveFreeDescriptors(int free) {
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  for (rlim_t current = 1; current <= limit.rlim_max && current < 4096; ++current) {
+    rlimit lowered = limit;
+    lowered.rlim_cur = current;
+    if (setrlimit(RLIMIT_NOFILE, &lowered) == 0 && FreeDescriptors(free + 1) == free) return;
+  }
+  std::fprintf(stderr, "cannot leave %d descriptors free\n", free);
+  std::_Exit(2);
+}
+
+// The bridge starts only with all the descriptors it needs free (11 the first
+// time): one fewer, and it says so once however often it is asked again, as
+// when a second accessibility bus comes.
+TEST(A11yBridgeDescriptors, StartsWithExactlyEnoughAndSaysOnceWhenShort) {
+  const TScratchFolder scratch("danse-a11y");
+  const std::string nowhere = "unix:path=" + (scratch.Path() / "nobody").string();
+  const char* const shortLine =
+      "^no accessibility bridge, screen readers will not see this program: "
+      "too many open files: 10 descriptors free, 11 needed \\(ulimit -n [0-9]+\\)\n$";
+  const struct {
+    const char* What;
+    int Free;
+    int Tries;
+    const char* Said;
+  } cases[] = {
+      {"exactly as many as needed", 11, 1, "^$"},
+      {"one fewer", 10, 1, shortLine},
+      {"one fewer, asked three times", 10, 3, shortLine},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EXIT(
+        {
+          // No bus to find: only the descriptors decide what is said.
+          unsetenv("NO_AT_BRIDGE");
+          unsetenv("AT_SPI_BUS_ADDRESS");
+          setenv("DBUS_SESSION_BUS_ADDRESS", nowhere.c_str(), 1);
+          PrepareA11y("danse");
+          LeaveFreeDescriptors(c.Free);
+          for (int i = 0; i < c.Tries; ++i) StartA11yBridge();
+          std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), c.Said);
   }
 }
 

@@ -63,6 +63,44 @@ TEST_F(TStartUpDeathTest, AMainFormThatCannotBeShownEndsTheProgramWithOneLine) {
       testing::ExitedWithCode(1), "^cannot start: no window for you\n$");
 }
 
+// A box that cannot be shown (its window fails on a display that went, say)
+// ends the program with one line naming both errors, never std::terminate:
+// from a click's handler and from the loop alike.
+using TErrorBoxDeathTest = TFakeFormsTest;
+
+TEST_F(TErrorBoxDeathTest, ABoxThatFailsEndsTheProgramWithOneLine) {
+  struct TCase {
+    const char* what;
+    std::function<void()> thrower;
+    const char* line;
+  };
+  const TCase cases[] = {
+      {"one of ours, on two lines", [] { throw Exception("no window\nfor the box"); },
+       "^cannot show the error \"Impossible d'ouvrir le fichier mademoiselle.bmp\": no window for the box\n$"},
+      {"out of memory", [] { throw std::bad_alloc(); },
+       "^cannot show the error \"Impossible d'ouvrir le fichier mademoiselle.bmp\": M\xC3\xA9moire insuffisante\n$"},
+      {"not an exception class at all", [] { throw 42; },
+       "^cannot show the error \"Impossible d'ouvrir le fichier mademoiselle.bmp\": Exception\n$"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    journal_->FailShowErrorBox = c.thrower;
+    EXPECT_EXIT(Raise([] { throw EFOpenError("mademoiselle.bmp"); }), testing::ExitedWithCode(1), c.line);
+  }
+}
+
+TEST_F(TErrorBoxDeathTest, ABoxThatFailsForAnErrorOfTheLoopEndsTheProgramWithOneLine) {
+  journal_->FailRun = "the window's surface is gone";
+  journal_->FailShowErrorBox = [] { throw Exception("no window for the box"); };
+  TNamedForm* form = nullptr;
+  EXPECT_EXIT(
+      {
+        Application.CreateForm(form);
+        Application.Run();
+      },
+      testing::ExitedWithCode(1), "^cannot show the error \"the window's surface is gone\": no window for the box\n$");
+}
+
 using TApplicationTitle = TFakeFormsTest;
 
 TEST_F(TApplicationTitle, DefaultsToTheProgramsFileNameAndAGivenOneStays) {

@@ -236,6 +236,14 @@ TEST_F(TFormDensity, AFormThatIsNotScaledKeepsItsPixels) {
   EXPECT_EQ(Window().Params().PixelsPerInch, 96);
   EXPECT_EQ(Window().Buttons().at(0).Bounds, (TRect{16, 8, 113, 41}));
   EXPECT_TRUE(form_.Density().IsIdentity());
+  // Nor does it follow its window to a screen of another density.
+  journal_->Calls.clear();
+  Window().MoveToDensity(144, 696, 480);
+  EXPECT_EQ(journal_->Calls, std::vector<std::string>{});
+  EXPECT_EQ(Window().Buttons().at(0).Bounds, (TRect{16, 8, 113, 41}));
+  EXPECT_TRUE(form_.Density().IsIdentity());
+  form_.Canvas.Draw(100, 100, red_);
+  EXPECT_EQ(Window().Presented().back(), (TRect{100, 100, 104, 104}));
 }
 
 // The canvas draws in the layout's units at the screen's pixels, and keeps

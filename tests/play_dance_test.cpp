@@ -135,6 +135,26 @@ TEST(PlayDance, LeavesTheTrailOfEveryFrameAndRepaintsOverAnEarlierDanceWithTheFi
   }
 }
 
+// A 0-byte file is an empty picture, as the bitmap reads an empty stream:
+// the dance goes through all its frames and pauses, draws nothing, and
+// raises nothing.
+TEST(PlayDance, AZeroByteFileDancesAnEmptyPicture) {
+  TCurrentScratchFolder folder("danse-empty");
+  WriteFile(PictureFileName, {});
+  TTestSurface surface{400, 300};
+  const TTestSurface before = surface;
+  TCanvas canvas;
+  canvas.SetSurface(surface.Surface());
+  TStream stream(5);
+  TJournal journal;
+  EXPECT_NO_THROW(Play(canvas, stream, journal));
+  std::string expected = "S";
+  for (int i = 0; i < 200; ++i) expected += "RP";
+  for (int i = 0; i < 200; ++i) expected += "RRRP";
+  EXPECT_EQ(journal.steps, expected);
+  EXPECT_TRUE(surface == before);
+}
+
 TEST(PlayDance, AFailedLoadRaisesThePicturesErrorWithNothingDrawnOrSeeded) {
   struct TCase {
     const char* name;

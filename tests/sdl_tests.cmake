@@ -28,6 +28,10 @@ endif()
 danse_add_test(a11y_objects_test SOURCES a11y_objects_test.cpp LIBS danse_atspi)
 danse_add_test(a11y_bus_test SOURCES a11y_bus_test.cpp LIBS danse_atspi danse_test_support)
 danse_add_test(x11_probe_test SOURCES x11_probe_test.cpp x11_density_test.cpp LIBS danse_sdl_x11)
+danse_add_test(wayland_probe_test SOURCES wayland_probe_test.cpp LIBS danse_sdl_wayland danse_test_support)
+# What the compositor is answered mid-dance leaves at once.
+pkg_check_modules(DANSE_TEST_WAYLAND REQUIRED IMPORTED_TARGET wayland-client)
+danse_add_test(wayland_alive_test SOURCES wayland_alive_test.cpp LIBS danse_sdl_wayland PkgConfig::DANSE_TEST_WAYLAND)
 danse_add_test(deadline_io_test SOURCES deadline_io_test.cpp LIBS danse_posix)
 
 # End to end: the real program under Xvfb, without and with a window manager, and on Wayland.

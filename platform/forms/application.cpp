@@ -113,6 +113,19 @@ void TApplication::ProcessMessages() { Backend().ProcessEvents(); }
 void TApplication::HandleException() { ShowException(CurrentMessage()); }
 
 void TApplication::ShowException(const std::string& message) {
-  TForm* mainForm = MainForm();
-  Backend().ShowErrorBox(mainForm ? mainForm->Handle() : nullptr, Title, ErrorDisplayText(message));
+  try {
+    TForm* mainForm = MainForm();
+    Backend().ShowErrorBox(mainForm ? mainForm->Handle() : nullptr, Title, ErrorDisplayText(message));
+  } catch (...) {
+    ShowFailed(message);
+  }
+}
+
+void TApplication::ShowFailed(const std::string& message) {
+  std::string line = "cannot show the error \"" + message + "\": " + CurrentMessage();
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  std::fprintf(stderr, "%s\n", line.c_str());
+  // Not exit(): the windows' destructors would go back to the backend that
+  // has just failed, and could fail again.
+  std::_Exit(1);
 }

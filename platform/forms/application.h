@@ -47,7 +47,8 @@ class TApplication {
   TBackend& Backend();
 
   // The default error display: call from inside a catch block. Shows the
-  // error's message in a modal box; the caller then carries on.
+  // error's message in a modal box; the caller then carries on. When the box
+  // itself fails, the program ends with one line naming both errors, status 1.
   void HandleException();
   void ShowException(const std::string& message);
 
@@ -56,6 +57,9 @@ class TApplication {
   // From inside a catch block: says what went wrong on one line and ends the
   // program, since there is no window, or none yet fit, to show it in.
   [[noreturn]] static void StartUpFailed();
+  // From inside a catch block, the box for message having failed: says so on
+  // one line and ends the program.
+  [[noreturn]] static void ShowFailed(const std::string& message);
 
   // Declared first so that the forms, and their windows, go before it.
   std::unique_ptr<TBackend> backend_;

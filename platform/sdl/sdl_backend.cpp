@@ -9,6 +9,7 @@
 #include "platform/sdl/sdl_density.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/wayland/wayland_display_probe.h"
 #include "platform/sdl/wayland/wayland_window_of.h"
 #include "platform/sdl/x11/x11_display_lost.h"
 #include "platform/sdl/x11/x11_display_probe.h"
@@ -68,6 +69,8 @@ TSdlStartup::TSdlStartup() {
   // Xlib, under SDL_Init, waits for ever on a display that never answers.
   // The check's connection stays open until SDL has connected.
   TFd displayCheck = GuardX11Display();
+  // And libwayland, on a compositor that never answers SDL's first round trip.
+  GuardWaylandDisplay(displayCheck.Get() >= 0);
   // A dance handles no events for seconds on purpose: a window manager that
   // pings the window would offer to kill the program meanwhile.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_PING, "0");
@@ -187,6 +190,8 @@ void TSdlBackend::Dispatch(const SDL_Event& event) {
 }
 
 void TSdlBackend::ShowErrorBox(TBackendWindow* owner, const std::string& title, const std::string& text) {
+  // An error met because the compositor went (mid-dance, say) has no display to be shown on.
+  sources_.EndIfDisplayLost();
   auto* ownerWindow = static_cast<TSdlWindow*>(owner);
   if (ownerWindow) ownerWindow->CancelInput();
   // At its owner's density, or the screen's.

@@ -35,6 +35,11 @@ TWaylandConnection& TSdlEventSources::Wayland() {
   return wayland_;
 }
 
+void TSdlEventSources::EndIfDisplayLost() {
+  KnowConnection();
+  wayland_.EndIfLost();
+}
+
 void TSdlEventSources::ServeA11yBus() {
   // A bridge left on a dead bus would be used again at the next key, and
   // libatspi aborts the process when it cannot reconnect.
@@ -58,7 +63,12 @@ bool TSdlEventSources::TakeSdlEvent(SDL_Event& event) {
   // SDL_PollEvent says "none" at the end of the events its last look found,
   // though more may have come in behind them since (a dance that answers the
   // compositor's pings pumps them in): a second look takes those.
-  return SDL_PollEvent(&event) || (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && SDL_PollEvent(&event));
+  // Each look pumps, and on a dead Wayland display libdecor's part of the
+  // pump never returns: the program ends before.
+  EndIfDisplayLost();
+  if (!SDL_PollEvent(&event) && !(SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && SDL_PollEvent(&event))) return false;
+  if (event.type == SDL_QUIT) EndIfDisplayLost();
+  return true;
 }
 
 bool TSdlEventSources::TakeWindowsEvent(SDL_Event& event) {

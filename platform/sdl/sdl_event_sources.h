@@ -39,10 +39,15 @@ class TSdlEventSources {
   TNext PollNext(SDL_Event& event, TA11yButton*& action);
   // The Wayland connection under the windows (none off Wayland).
   TWaylandConnection& Wayland();
+  // Ends the program with one line when the window system's connection has
+  // gone: nothing is left to show on it. (Xlib ends it itself, x11_display_lost.h.)
+  void EndIfDisplayLost();
 
  private:
-  // SDL's next event, if any is queued.
-  static bool TakeSdlEvent(SDL_Event& event);
+  // SDL's next event, if any is queued. SDL tells a compositor's hang-up as
+  // a quit: that one ends the program here, so a quit taken is a close; and
+  // so does a display lost before SDL is asked.
+  bool TakeSdlEvent(SDL_Event& event);
   // SDL's next event that is the windows' to handle, if any is queued.
   bool TakeWindowsEvent(SDL_Event& event);
   // Hands a key to the readers' listeners; true when one took it for itself.

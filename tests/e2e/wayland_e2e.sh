@@ -190,6 +190,10 @@ echo "   $before commits before Return, $at_close at the close, $(traffic commit
 [ "$(traffic commits Vue)" -gt "$at_close" ] || fail "the dance did not go on after the close"
 # Each ping answered by the next frame at the latest, not after the dance;
 # GNOME Shell and KWin ask while it goes on (at the click, at the close).
+# Headless mutter sends no pings at all: on it this check cannot fail, and a
+# program that never answers during a dance passes; the gnome and kwin rows
+# are the ones that catch it. (The log shows a pong when it is queued, not
+# when it is sent: wayland_alive_test checks that it leaves at once.)
 traffic pings Vue >"$out/pings"
 echo "   pings (serial, at frame, frames before the pong): $(tr '\n' ';' <"$out/pings")"
 awk '$3 == "never" || $3 > 1 { exit 1 }' "$out/pings" || fail "a ping was answered late: $(tr '\n' ';' <"$out/pings")"

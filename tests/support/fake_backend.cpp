@@ -2,6 +2,7 @@
 #include "tests/support/fake_backend.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/basics/exceptions.h"
 
@@ -62,11 +63,13 @@ std::unique_ptr<TBackendWindow> TFakeBackend::OpenWindow(const TWindowParams& pa
 
 void TFakeBackend::Run(TBackendWindow& mainWindow) {
   journal_->Calls.push_back("run " + static_cast<TFakeWindow&>(mainWindow).Params().Caption);
+  if (!journal_->FailRun.empty()) throw Exception(std::exchange(journal_->FailRun, std::string()));
 }
 
 void TFakeBackend::ProcessEvents() { ++journal_->ProcessEventsCalls; }
 
 void TFakeBackend::ShowErrorBox(TBackendWindow* owner, const std::string& title, const std::string& text) {
+  if (journal_->FailShowErrorBox) journal_->FailShowErrorBox();
   journal_->Boxes.push_back({owner, title, text});
 }
 

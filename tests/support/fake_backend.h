@@ -31,6 +31,10 @@ struct TFakeJournal {
   int ProcessEventsCalls = 0;
   // Set to make the next OpenWindow raise this message.
   std::string FailOpenWindow;
+  // Set to make the next Run raise this message (once).
+  std::string FailRun;
+  // Set to make every ShowErrorBox call this, which throws, before it writes the box down.
+  std::function<void()> FailShowErrorBox;
   // What the backend says of the screen's density.
   int PixelsPerInch = 96;
 };

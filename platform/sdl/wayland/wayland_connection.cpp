@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/sdl/wayland/wayland_display_lost.h"
 #include "platform/sdl/wayland/wayland_keyboard.h"
 #include "platform/sdl/wayland/wayland_window_of.h"
 
@@ -97,3 +98,5 @@ const TKeyLayout* TWaylandConnection::KeyLayout() {
   wl_display_dispatch_queue_pending(display_, globals_->Queue);
   return globals_->Keyboard->Layout();
 }
+
+void TWaylandConnection::EndIfLost() const { EndIfWaylandDisplayLost(display_); }

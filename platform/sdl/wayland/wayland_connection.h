@@ -36,6 +36,9 @@ class TWaylandConnection {
   std::unique_ptr<TGtkModal> MarkModal(SDL_Window* window);
   // The compositor's keyboard layout, or null while it has sent none.
   const TKeyLayout* KeyLayout();
+  // Ends the program with one line when the compositor has gone (see
+  // wayland_display_lost.h); returns otherwise, and off Wayland.
+  void EndIfLost() const;
 
  private:
   struct TGlobals;

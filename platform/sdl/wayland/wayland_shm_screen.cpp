@@ -13,7 +13,19 @@
 #include <string>
 
 #include "platform/basics/exceptions.h"
+#include "platform/sdl/wayland/wayland_display_lost.h"
 #include "platform/sdl/wayland/wayland_window_of.h"
+
+namespace {
+
+// A failure on a display that is gone ends the program with its one line:
+// no box can be shown there. Otherwise it is an error like any other.
+[[noreturn]] void Failed(wl_display* display, const char* what) {
+  EndIfWaylandDisplayLost(display);
+  throw Exception(what);
+}
+
+}  // namespace
 
 struct TWaylandShmScreen::TConnection {
   explicit TConnection(SDL_Window* window);
@@ -51,7 +63,7 @@ TWaylandShmScreen::TConnection::TConnection(SDL_Window* window) {
   if (wrapper) wl_proxy_wrapper_destroy(wrapper);
   static const wl_registry_listener listener = {Global, GlobalRemove};
   if (Registry && wl_registry_add_listener(Registry, &listener, this) == 0) wl_display_roundtrip_queue(Display, Queue);
-  if (!Shm) throw Exception("the Wayland compositor offers no shared memory (wl_shm)");
+  if (!Shm) Failed(Display, "the Wayland compositor offers no shared memory (wl_shm)");
 }
 
 TWaylandShmScreen::TConnection::~TConnection() {
@@ -68,7 +80,10 @@ void TWaylandShmScreen::TConnection::Global(void* self, wl_registry* registry, s
 }
 
 void TWaylandShmScreen::TConnection::Serve(bool wait) {
-  while (wl_display_prepare_read_queue(Display, Queue) != 0) wl_display_dispatch_queue_pending(Display, Queue);
+  // On a dead display the queue's events can be neither dispatched nor
+  // dropped, and this would go round for ever.
+  while (wl_display_prepare_read_queue(Display, Queue) != 0)
+    if (wl_display_dispatch_queue_pending(Display, Queue) < 0) Failed(Display, "the Wayland compositor is gone");
   wl_display_flush(Display);
   pollfd socket{wl_display_get_fd(Display), POLLIN, 0};
   int ready = 0;
@@ -76,11 +91,11 @@ void TWaylandShmScreen::TConnection::Serve(bool wait) {
     ready = poll(&socket, 1, wait ? -1 : 0);
   } while (ready < 0 && errno == EINTR);
   if (ready > 0) {
-    if (wl_display_read_events(Display) != 0) throw Exception("the Wayland compositor is gone");
+    if (wl_display_read_events(Display) != 0) Failed(Display, "the Wayland compositor is gone");
   } else {
     wl_display_cancel_read(Display);
   }
-  if (wl_display_dispatch_queue_pending(Display, Queue) < 0) throw Exception("the Wayland compositor is gone");
+  if (wl_display_dispatch_queue_pending(Display, Queue) < 0) Failed(Display, "the Wayland compositor is gone");
 }
 
 struct TWaylandShmScreen::TBuffer {
