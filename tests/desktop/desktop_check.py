@@ -261,7 +261,11 @@ def ReaderSeesTheButton(story):
         status, tree = story.desktop.Reader("show", "danse", bound=5)
         lines = [l for l in tree.splitlines() if l.strip().startswith('push button "Danses" ')]
         return lines[0] if status == 0 and lines else None
-    line = story.Wait('the push button "Danses" on the reader\'s view', button, 60)
+    try:
+        line = sessions.WaitFor('the push button "Danses" on the reader\'s view', button, 60,
+                                lambda: story.desktop.Reader("show", "danse", bound=5)[1])
+    except sessions.TimedOut as error:
+        raise Failed(str(error)) from None
     print(f"   {line.strip()}")
     Check(f" {place} " in line, f"Danses is not {place}: {line.strip()}")
     Check("focusable" in line and "actions=click" in line, f"Danses is not a focusable button: {line.strip()}")
