@@ -43,14 +43,15 @@ target_link_libraries(held-key PRIVATE PkgConfig::DANSE_X11)
 pkg_check_modules(DANSE_XTST REQUIRED IMPORTED_TARGET xtst)
 danse_add_test(sdl_x11_wait_test SOURCES sdl_x11_wait_test.cpp LIBS danse_app PkgConfig::DANSE_X11 PkgConfig::DANSE_XTST)
 # The story on each X11 desktop (none, the window managers of the big desktops and
-# GNOME Shell), one ctest a desktop and a density, so they run side by side: each
+# GNOME Shell on Xvfb, and the program through the Xwayland of GNOME Shell's and
+# KWin's Wayland compositors), one ctest a desktop and a density, so they run side by side: each
 # session has its own display and its own short runtime folder, and waits for what
 # it reads. The same rows at the densities a desktop's settings give (Xft.dpi 192
 # and 144, GDK_SCALE=2, and under a window manager at 192).
 set(DANSE_DESKTOP_CHECK /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/desktop/desktop_check.py
     --danse $<TARGET_FILE:danse> --close-window $<TARGET_FILE:close-window> --wm-message $<TARGET_FILE:wm-message>
     --held-key $<TARGET_FILE:held-key> --picture ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp)
-foreach(desktop nowm openbox xfwm4 mutter kwin_x11 gnome_x11)
+foreach(desktop nowm openbox xfwm4 mutter kwin_x11 gnome_x11 gnome_xwayland kwin_xwayland)
   add_test(NAME e2e_${desktop}
     COMMAND ${DANSE_DESKTOP_CHECK} --desktop ${desktop} --out ${CMAKE_CURRENT_BINARY_DIR}/e2e-${desktop})
   set_tests_properties(e2e_${desktop} PROPERTIES TIMEOUT 900)
@@ -67,15 +68,6 @@ foreach(row nowm:xft192 nowm:xft144 nowm:gdk2 openbox:xft192)
     COMMAND ${DANSE_DESKTOP_CHECK} --desktop ${desktop} --density ${density}
             --out ${CMAKE_CURRENT_BINARY_DIR}/e2e-density-${name})
   set_tests_properties(e2e_density_${name} PROPERTIES TIMEOUT 900)
-endforeach()
-# Through the Xwayland of GNOME Shell's and KWin's Wayland compositors, until the
-# desktop rows have a driver for them.
-foreach(desktop gnome_xwayland kwin_xwayland)
-  add_test(NAME e2e_${desktop}
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/danse_e2e.sh $<TARGET_FILE:danse> $<TARGET_FILE:close-window>
-            $<TARGET_FILE:wm-message> $<TARGET_FILE:held-key> ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp
-            ${CMAKE_CURRENT_BINARY_DIR}/e2e-${desktop} ${desktop})
-  set_tests_properties(e2e_${desktop} PROPERTIES TIMEOUT 900)
 endforeach()
 # And the program on Wayland itself: mutter's headless compositor (e2e_wayland),
 # GNOME Shell's and KWin's.

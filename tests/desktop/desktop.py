@@ -14,6 +14,7 @@ TDesktop says what every driver gives; TX11Desktop is the driver for an X server
 manager or with one of session.DESKTOP_COMMANDS. A driver for a native Wayland compositor, the
 Xwayland of one, or Wine implements the same methods; where it cannot tell a fact (an X
 property, say) it answers None, and a row that needs the fact says on which desktops it runs."""
+import select
 import subprocess
 import sys
 from pathlib import Path
@@ -157,6 +158,7 @@ class TX11Desktop(TDesktop):
         self.out = Path(out)
         self.tools = tools  # the built helpers: close-window, wm-message, held-key
         self.launched = 0
+        self.log = f"{desktop}.log"
         self.session = sessions.TSession(out, screen)
         try:
             self.session.StartDesktop(desktop)
@@ -164,12 +166,29 @@ class TX11Desktop(TDesktop):
             self.session.close()
             raise
 
+    # The program's X display and what reads its windows; the screen a person's keyboard,
+    # mouse and eyes are on (the same display, but for a nested compositor).
     @property
     def env(self):
         return self.session.env
 
+    @property
+    def screenEnv(self):
+        return self.session.env
+
+    def _Run(self, command, bound=60, env=None, **options):
+        return subprocess.run(command, env=env or self.env, timeout=bound, capture_output=True, text=True, **options)
+
     def _Output(self, command, bound=30):
-        return self.session.Output(command, bound)
+        try:
+            done = self._Run(command, bound)
+        except subprocess.TimeoutExpired:
+            return ""
+        return done.stdout if done.returncode == 0 else ""
+
+    def _Person(self, *arguments):
+        """xdotool's XTest input on the screen."""
+        self._Run(["xdotool", *arguments], env=self.screenEnv, check=True)
 
     def Launch(self, folder, env=None):
         self.launched += 1
@@ -227,32 +246,35 @@ class TX11Desktop(TDesktop):
     def Screenshot(self, name):
         path = self.out / f"{name}.png"
         # Bounded: an X server can leave a new client unanswered, and a wait asks again.
-        try:
-            done = self.session.Run(["import", "-window", "root", str(path)], 30)
-        except subprocess.TimeoutExpired:
-            return None
-        if done.returncode != 0:
+        if not self._Shoot(path):
             return None
         with Image.open(path) as image:
             return image.convert("RGB")
 
+    def _Shoot(self, path):
+        try:
+            return self._Run(["import", "-window", "root", str(path)], 30, env=self.screenEnv).returncode == 0
+        except subprocess.TimeoutExpired:
+            return False
+
     def Click(self, x, y):
-        self.session.Run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+        self._Person("mousemove", str(x), str(y), "click", "1")
 
     def Press(self, *keys):
-        self.session.Run(["xdotool", "key", *keys], check=True)
+        self._Person("key", *keys)
 
     def KeyUp(self, key):
-        self.session.Run(["xdotool", "keyup", key], check=True)
+        """The key let go on the program's display, where a synthetic press left it down."""
+        self._Run(["xdotool", "keyup", key], check=True)
 
     def SendKey(self, window, key):
         # xdotool says it cannot send to a window of another client; it sends nonetheless.
-        self.session.Run(["xdotool", "key", "--window", str(window), key])
+        self._Run(["xdotool", "key", "--window", str(window), key])
 
     def HeldKey(self, key, window):
         """What the server does with a key a synthetic press left down: "up" or "repeated"; None
         when neither came."""
-        done = self.session.Run([self.tools["held-key"], key, str(window)], 90)
+        done = self._Run([self.tools["held-key"], key, str(window)], 90)
         return done.stdout.strip() if done.returncode == 0 else None
 
     def Active(self):
@@ -293,33 +315,33 @@ class TX11Desktop(TDesktop):
 
     def Close(self, window):
         if self.managed:
-            self.session.Run([self.tools["wm-message"], "close", str(window)], check=True)
+            self._Run([self.tools["wm-message"], "close", str(window)], check=True)
         else:
-            self.session.Run([self.tools["close-window"], str(window)], check=True)
+            self._Run([self.tools["close-window"], str(window)], check=True)
 
     def KeepAbove(self, window):
         """Asks the manager to keep the window above; once it shows the state, it has answered
         every request before (it answers in turn)."""
-        self.session.Run([self.tools["wm-message"], "above", str(window)], check=True)
+        self._Run([self.tools["wm-message"], "above", str(window)], check=True)
         return sessions.WaitFor("the manager to keep the box above",
                                 lambda: "_NET_WM_STATE_ABOVE" in self.Property(window, "_NET_WM_STATE"), 20)
 
     def Destroy(self, window):
-        self.session.Run(["xdotool", "windowclose", str(window)], check=True)
+        self._Run(["xdotool", "windowclose", str(window)], check=True)
 
     def SetResources(self, text):
         """Settings in the root window's resources, as a desktop sets them (xrdb)."""
-        self.session.Run(["xrdb", "-nocpp", "-merge"], input=text, check=True)
+        self._Run(["xrdb", "-nocpp", "-merge"], input=text, check=True)
         return self._Output(["xrdb", "-query"], 10)
 
     def DesktopSaid(self):
-        log = self.out / f"{self.name}.log"
+        log = self.out / self.log
         return log.read_text(errors="replace") if self.managed and log.exists() else ""
 
     def Reader(self, *arguments, bound=60):
         try:
-            done = self.session.Run(["/usr/bin/python3", str(ATSPI_PROBE), "--timeout", f"{bound:g}", *arguments],
-                                    bound + 30)
+            done = self._Run(["/usr/bin/python3", str(ATSPI_PROBE), "--timeout", f"{bound:g}", *arguments],
+                             bound + 30)
         except subprocess.TimeoutExpired:
             return 1, f"the reader did not answer within {bound + 30:g} s"
         return done.returncode, (done.stdout + done.stderr).strip()
@@ -328,8 +350,110 @@ class TX11Desktop(TDesktop):
         self.session.close()
 
 
+class TXwaylandDesktop(TX11Desktop):
+    """The program as an X client of a Wayland compositor's Xwayland: KWin's, nested in a window
+    on an Xvfb screen (input and screenshots through that screen), or GNOME Shell's, headless
+    (input through its remote-desktop service, screenshots from the shell). Windows are read
+    through the Xwayland display, as on any X server."""
+
+    SIZE = (1024, 768)
+
+    def __init__(self, desktop, out, tools, screen=None):
+        self.name = desktop
+        self.managed = True
+        self.out = Path(out)
+        self.tools = tools
+        self.launched = 0
+        self.input = None
+        gnome = desktop == "gnome_xwayland"
+        self.log = "gnome-shell.log" if gnome else "kwin_wayland.log"
+        width, height = self.SIZE
+        self.session = sessions.TSession(out, None if gnome else f"{width}x{height}x24")
+        try:
+            if gnome:
+                display, authority = self.session.StartGnomeWayland(width, height)
+            else:
+                display, authority = self.session.StartKwinWayland(width, height)
+            # Wayland's stays set, as in a Wayland session: X11 is the program's default.
+            self.programEnv = {**self.session.env, "DISPLAY": display}
+            if authority:
+                self.programEnv["XAUTHORITY"] = authority
+            if gnome:
+                self._StartInput(width, height)
+                self._LeaveOverview()
+        except BaseException:
+            self.close()
+            raise
+
+    @property
+    def env(self):
+        return self.programEnv
+
+    def _StartInput(self, width, height):
+        with open(self.out / "input.log", "ab") as log:
+            self.input = subprocess.Popen(["/usr/bin/python3", str(E2E / "remote_desktop.py"), f"{width}x{height}"],
+                                          env=self.session.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                          stderr=log, text=True)
+        self._Answer("ready", "the remote-desktop session")
+
+    def _Answer(self, expected, what):
+        # The service of a shell still starting may take long: the bound is a hang guard.
+        ready, _, _ = select.select([self.input.stdout], [], [], 300)
+        said = self.input.stdout.readline().strip() if ready else ""
+        if said != expected:
+            raise RuntimeError(f"{what} not done ({said or 'no answer'}): {self.session.LogTail('input.log')}")
+
+    def _Say(self, *words):
+        self.input.stdin.write(" ".join(words) + "\n")
+        self.input.stdin.flush()
+        self._Answer("ok", f"input {' '.join(words)!r}")
+
+    def _LeaveOverview(self):
+        """GNOME Shell opens in its overview; once its start is complete, Escape leaves it."""
+        log = self.out / self.log
+        sessions.WaitFor("GNOME Shell's start to complete", lambda: "GNOME Shell started at" in
+                         log.read_text(errors="replace"), 300, lambda: self.session.LogTail(self.log))
+        overview = lambda: self.session.Output([str(GNOME_SHELL), "overview"], 300).strip()
+        if overview() == "true":
+            self.Press("Escape")
+            sessions.WaitFor("the overview to go", lambda: overview() == "false", 300, overview)
+
+    def Click(self, x, y):
+        if self.input:
+            self._Say("click", str(x), str(y))
+        else:
+            super().Click(x, y)
+
+    def Press(self, *keys):
+        if self.input:
+            for key in keys:
+                self._Say("key", key)
+        else:
+            super().Press(*keys)
+
+    def _Shoot(self, path):
+        if not self.input:
+            return super()._Shoot(path)
+        try:
+            return self.session.Run([str(GNOME_SHELL), "shot", str(path)], 300).returncode == 0
+        except subprocess.TimeoutExpired:
+            return False
+
+    def close(self):
+        if self.input:
+            sessions.EndProcess(self.input)
+            self.input = None
+        self.session.close()
+
+
+XWAYLAND = ("gnome_xwayland", "kwin_xwayland")
+DESKTOPS = (*sessions.DESKTOPS, *XWAYLAND)
+
+
 def Start(desktop, out, tools, screen="1024x768x24"):
-    """A session on the named desktop (session.DESKTOPS)."""
+    """A session on the named desktop (DESKTOPS)."""
     if desktop in sessions.DESKTOPS:
         return TX11Desktop(desktop, out, tools, screen)
+    if desktop in XWAYLAND:
+        return TXwaylandDesktop(desktop, out, tools)
     sys.exit(f"no driver for the desktop {desktop}")

@@ -32,7 +32,8 @@ from PIL import Image  # noqa: E402
 WHITE, BLACK = "FFFFFF", "000000"
 FACE, DARK, GREY = "D4D0C8", "404040", "808080"
 MISSING_TEXT = "Impossible d'ouvrir le fichier mademoiselle.bmp."
-X11 = frozenset(sessions.DESKTOPS)
+# Every driver that reads the program's windows through X: Xvfb's and the Xwaylands.
+THROUGH_X = frozenset(desktops.DESKTOPS)
 
 # A density as a desktop's settings give it: its pixels per inch (the figures' row), the root
 # window's resources that tell it, and the program's environment.
@@ -51,17 +52,18 @@ DECIDES = {
     # offers it on every normal or dialog window that takes the focus, and of the Motif functions
     # reads only close on a typed window. The others take the box's word.
     "minimise on the box": {"nowm": None, "openbox": True, "xfwm4": False, "mutter": False, "kwin_x11": True,
-                            "gnome_x11": False},
+                            "gnome_x11": False, "gnome_xwayland": False, "kwin_xwayland": True},
     # GNOME Shell's own: a modal dialog attached to its parent, which it dims.
     "dims the box's owner": {"nowm": False, "openbox": False, "xfwm4": False, "mutter": False,
-                             "kwin_x11": False, "gnome_x11": True},
+                             "kwin_x11": False, "gnome_x11": True, "gnome_xwayland": True, "kwin_xwayland": False},
     # With a manager the button has the focus in the active window again once the box is gone,
     # and Return presses it; with none, a click does.
     "the second press": {"nowm": "click", "openbox": "Return", "xfwm4": "Return", "mutter": "Return",
-                         "kwin_x11": "Return", "gnome_x11": "Return"},
+                         "kwin_x11": "Return", "gnome_x11": "Return", "gnome_xwayland": "Return",
+                         "kwin_xwayland": "Return"},
     # Each manager places Vue where it asks to be, frame and all; with none, the client is there.
     "places": {"nowm": "client", "openbox": "outer", "xfwm4": "outer", "mutter": "outer", "kwin_x11": "outer",
-               "gnome_x11": "outer"},
+               "gnome_x11": "outer", "gnome_xwayland": "outer", "kwin_xwayland": "outer"},
 }
 
 
@@ -436,31 +438,31 @@ DIMMING = frozenset(d for d, dims in DECIDES["dims the box's owner"].items() if 
 
 # (what a row shows, the row, the desktops it runs on, the densities it runs at)
 STORY = [
-    ("the 1x window, for its button", OnceAt1x, X11, TWICE),
-    ("the desktop's density", SetDensity, X11, DENSER),
-    ("the start in a folder without the picture", StartWithoutPicture, X11, ALL_DENSITIES),
-    ("the window where it asks, not pinged", WhereItAsks, X11, ALL_DENSITIES),
-    ("the window drawn: white, the button and its bevel", Drawn, X11, ALL_DENSITIES),
-    ("the caption drawn at the screen's resolution", Caption, X11, TWICE),
-    ("the reader's view: the button Danses where it is", ReaderSeesTheButton, X11, ALL_DENSITIES),
-    ("a click with no picture: the error box", TheBox, X11, ALL_DENSITIES),
+    ("the 1x window, for its button", OnceAt1x, THROUGH_X, TWICE),
+    ("the desktop's density", SetDensity, THROUGH_X, DENSER),
+    ("the start in a folder without the picture", StartWithoutPicture, THROUGH_X, ALL_DENSITIES),
+    ("the window where it asks, not pinged", WhereItAsks, THROUGH_X, ALL_DENSITIES),
+    ("the window drawn: white, the button and its bevel", Drawn, THROUGH_X, ALL_DENSITIES),
+    ("the caption drawn at the screen's resolution", Caption, THROUGH_X, TWICE),
+    ("the reader's view: the button Danses where it is", ReaderSeesTheButton, THROUGH_X, ALL_DENSITIES),
+    ("a click with no picture: the error box", TheBox, THROUGH_X, ALL_DENSITIES),
     ("the box attached to Vue: the shell dims it", Dimmed, DIMMING, ALL_DENSITIES),
-    ("a click on Vue under the box leaves the box the keyboard", ClickBehindTheBox, X11, ALL_DENSITIES),
-    ("Return dismisses the box", ReturnDismisses, X11, ALL_DENSITIES),
-    ("the button pressed with the picture: a dance", Dance, X11, ALL_DENSITIES),
-    ("a breathing frame: the picture sampled at the screen's pixels", Breathing, X11, ALL_DENSITIES),
-    ("a stretched frame at its far point", Stretched, X11, ALL_DENSITIES),
-    ("the reader answered after the dance", AnswersAfter, X11, ALL_DENSITIES),
-    ("the trail, the button, only the picture's colours", Trail, X11, ALL_DENSITIES),
-    ("clicked, then closed mid-dance: no 'not responding', ended after the dance", CloseMidDance, X11,
+    ("a click on Vue under the box leaves the box the keyboard", ClickBehindTheBox, THROUGH_X, ALL_DENSITIES),
+    ("Return dismisses the box", ReturnDismisses, THROUGH_X, ALL_DENSITIES),
+    ("the button pressed with the picture: a dance", Dance, THROUGH_X, ALL_DENSITIES),
+    ("a breathing frame: the picture sampled at the screen's pixels", Breathing, THROUGH_X, ALL_DENSITIES),
+    ("a stretched frame at its far point", Stretched, THROUGH_X, ALL_DENSITIES),
+    ("the reader answered after the dance", AnswersAfter, THROUGH_X, ALL_DENSITIES),
+    ("the trail, the button, only the picture's colours", Trail, THROUGH_X, ALL_DENSITIES),
+    ("clicked, then closed mid-dance: no 'not responding', ended after the dance", CloseMidDance, THROUGH_X,
      ALL_DENSITIES),
-    ("destroyed by another client, idle: ends as if closed", Destroyed(False), X11, ALL_DENSITIES),
-    ("destroyed by another client, dancing: ends as if closed", Destroyed(True), X11, ALL_DENSITIES),
-    ("one synthetic Return sent to the box: it closes, and no new box opens", OneKeyOneAction("Return"), X11,
+    ("destroyed by another client, idle: ends as if closed", Destroyed(False), THROUGH_X, ALL_DENSITIES),
+    ("destroyed by another client, dancing: ends as if closed", Destroyed(True), THROUGH_X, ALL_DENSITIES),
+    ("one synthetic Return sent to the box: it closes, and no new box opens", OneKeyOneAction("Return"), THROUGH_X,
      ALL_DENSITIES),
-    ("one synthetic space sent to the box: it closes, and no new box opens", OneKeyOneAction("space"), X11,
+    ("one synthetic space sent to the box: it closes, and no new box opens", OneKeyOneAction("space"), THROUGH_X,
      ALL_DENSITIES),
-    ("one synthetic Escape sent to the box: it closes, and no new box opens", OneKeyOneAction("Escape"), X11,
+    ("one synthetic Escape sent to the box: it closes, and no new box opens", OneKeyOneAction("Escape"), THROUGH_X,
      ALL_DENSITIES),
 ]
 
@@ -484,7 +486,7 @@ def Run(story, label):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--desktop", required=True, choices=sessions.DESKTOPS)
+    parser.add_argument("--desktop", required=True, choices=desktops.DESKTOPS)
     parser.add_argument("--density", default="1x", choices=DENSITIES)
     parser.add_argument("--out", required=True)
     parser.add_argument("--picture", required=True)

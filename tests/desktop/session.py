@@ -2,8 +2,9 @@
 never resets, a private D-Bus session bus (which starts the accessibility bus when a program or
 a reader asks for it), and, if asked, a window manager or GNOME Shell on that display.
 
-   session = TSession(out, "1024x768x24")   # out: where the logs go
+   session = TSession(out, "1024x768x24")   # out: where the logs go; None: no Xvfb
    session.StartDesktop("openbox")
+   session.StartKwinWayland(1024, 768)      # or on no Xvfb: session.StartGnomeWayland(1024, 768)
    subprocess.run(["xdotool", ...], env=session.env)
    session.close()
 
@@ -94,9 +95,11 @@ class TSession:
                                  "AT_SPI_BUS_ADDRESS", "GDK_SCALE", "QT_QPA_PLATFORM")}
         self.env.update(XDG_RUNTIME_DIR=str(runtime), XDG_CONFIG_HOME=str(self.folder / "c"),
                         XDG_CACHE_HOME=str(self.folder / "k"), GSETTINGS_BACKEND="memory")
+        self.display = None
         try:
-            self.display = self._StartXvfb(screen)
-            self.env["DISPLAY"] = self.display
+            if screen:
+                self.display = self._StartXvfb(screen)
+                self.env["DISPLAY"] = self.display
             # After DISPLAY: the bus hands its environment to what it starts.
             self.env["DBUS_SESSION_BUS_ADDRESS"] = self._StartReporting(
                 ["dbus-daemon", "--session", "--nofork", "--nosyslog"], "--print-address=", "dbus.log",
@@ -235,7 +238,69 @@ class TSession:
         self.Run(["xdotool", "key", "Escape"])
         WaitFor("the overview to go", lambda: overview() == "false", bound, overview)
 
+    # Wayland compositors with their Xwayland, for the program as an X client on Wayland.
+
+    WAYLAND = "wayland-danse"  # a socket in the session's own runtime folder
+
+    def StartKwinWayland(self, width, height, bound=300):
+        """KWin's Wayland compositor in a window on the Xvfb screen, with its Xwayland; returns
+        (the Xwayland display, its XAUTHORITY or None)."""
+        config = Path(self.env["XDG_CONFIG_HOME"])
+        config.mkdir(exist_ok=True)
+        (config / "kwinrc").write_text("[org.kde.kdecoration2]\nlibrary=org.kde.breeze\ntheme=Breeze\n")
+        # The program's file capability (to raise its own limits) keeps it from starting where
+        # that capability cannot be had, in a container: a copy has none.
+        kwin = self.folder / "kwin_wayland"
+        shutil.copy("/usr/bin/kwin_wayland", kwin)
+        self.env["WAYLAND_DISPLAY"] = self.WAYLAND
+        # The session KWin runs for as long as it lives: a process that tells the Xwayland display
+        # it was given (and its own id, to be ended), and waits.
+        told = self.folder / "kwin-session"
+        script = 'echo $$ >"$1.pid"; echo "$DISPLAY $XAUTHORITY" >"$1.tmp" && mv "$1.tmp" "$1"; exec sleep infinity'
+        self.desktopProcess = self._Start(
+            [str(kwin), "--x11-display", self.display, "--width", str(width), "--height", str(height), "--xwayland",
+             "--socket", self.WAYLAND, "--exit-with-session", f"sh -c '{script}' sh {told}"], "kwin_wayland.log")
+
+        def started():
+            if self.desktopProcess.poll() is not None:
+                raise RuntimeError(f"kwin_wayland ended: {self.LogTail('kwin_wayland.log')}")
+            return told.exists() and told.stat().st_size > 0
+        WaitFor("kwin_wayland to start its session", started, bound, lambda: self.LogTail("kwin_wayland.log"))
+        self.kwinSession = int((self.folder / "kwin-session.pid").read_text())
+        # KWin's Xwayland may need no key: then its session has no XAUTHORITY.
+        display, *authority = told.read_text().split()
+        return display, (authority or [None])[0]
+
+    def StartGnomeWayland(self, width, height, bound=300):
+        """GNOME Shell headless on Wayland, with its Xwayland; returns (the Xwayland display, its
+        XAUTHORITY). A person's keyboard and mouse are then GNOME's remote-desktop service's."""
+        self._PrepareGnome()
+        self.env["WAYLAND_DISPLAY"] = self.WAYLAND
+        log = "gnome-shell.log"
+        self.desktopProcess = self._Start(
+            ["gnome-shell", "--headless", "--wayland", "--virtual-monitor", f"{width}x{height}",
+             f"--wayland-display={self.WAYLAND}", "--sm-disable"], log)
+        self._WatchGnome(self.desktopProcess)
+        # Its input service is up once the compositor is.
+        done = self.Run(["gdbus", "wait", "--session", "--timeout", str(bound), "org.gnome.Mutter.RemoteDesktop"],
+                        bound + 30)
+        runtime = Path(self.env["XDG_RUNTIME_DIR"])
+        if done.returncode != 0 or not (runtime / self.WAYLAND).is_socket():
+            raise RuntimeError(f"gnome-shell did not start: {self.LogTail(log)}")
+        text = (self.out / log).read_text(errors="replace")
+        display = text.partition("Using public X11 display ")[2].split(",")[0].split()[:1]
+        authority = sorted(runtime.glob(".mutter-Xwaylandauth.*"))
+        if not display or not authority:
+            raise RuntimeError(f"gnome-shell has no Xwayland: {self.LogTail(log)}")
+        return display[0], str(authority[0])
+
     def close(self):
+        if getattr(self, "kwinSession", None):
+            try:
+                os.kill(self.kwinSession, 15)
+            except ProcessLookupError:
+                pass
+            self.kwinSession = None
         for process in reversed(self.processes):
             EndProcess(process)
         self.processes = []
