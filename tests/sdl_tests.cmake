@@ -69,6 +69,9 @@ foreach(row nowm:xft192 nowm:xft144 nowm:gdk2 openbox:xft192)
             --out ${CMAKE_CURRENT_BINARY_DIR}/e2e-density-${name})
   set_tests_properties(e2e_density_${name} PROPERTIES TIMEOUT 900)
 endforeach()
+# The table of figures those rows read (and the Wine rows and the page check) agrees
+# with the forms layer's unit test and with itself.
+add_test(NAME density_figures COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/figures/figures_check.py)
 # And the program on Wayland itself: mutter's headless compositor (e2e_wayland),
 # GNOME Shell's and KWin's.
 foreach(compositor mutter gnome kwin)

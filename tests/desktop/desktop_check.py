@@ -493,6 +493,9 @@ def main():
     for tool in ("danse", "close-window", "wm-message", "held-key"):
         parser.add_argument(f"--{tool}", required=True)
     args = parser.parse_args()
+    undecided = [what for what, decides in DECIDES.items() if args.desktop not in decides]
+    if undecided:
+        sys.exit(f"DECIDES says nothing of {args.desktop}: {', '.join(undecided)}")
     out = Path(args.out).resolve()
     shutil.rmtree(out, ignore_errors=True)
     out.mkdir(parents=True)
