@@ -69,6 +69,10 @@ foreach(row nowm:xft192 nowm:xft144 nowm:gdk2 openbox:xft192)
             --out ${CMAKE_CURRENT_BINARY_DIR}/e2e-density-${name})
   set_tests_properties(e2e_density_${name} PROPERTIES TIMEOUT 900)
 endforeach()
+# The rows' session starter: two sessions at once never meet, each in a short
+# runtime folder of its own, and its close ends what it started and nothing else.
+add_test(NAME desktop_session COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/desktop/session_test.py)
+set_tests_properties(desktop_session PROPERTIES TIMEOUT 120)
 # The table of figures those rows read (and the Wine rows and the page check) agrees
 # with the forms layer's unit test and with itself.
 add_test(NAME density_figures COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/figures/figures_check.py)
