@@ -11,9 +11,10 @@ box's facts, the reader's view, a close as the desktop asks for one, and the pro
    desktop.close()
 
 TDesktop says what every driver gives; TX11Desktop is the driver for an X server with no window
-manager or with one of session.DESKTOP_COMMANDS. A driver for a native Wayland compositor, the
-Xwayland of one, or Wine implements the same methods; where it cannot tell a fact (an X
-property, say) it answers None, and a row that needs the fact says on which desktops it runs."""
+manager or with one of session.DESKTOP_COMMANDS, TXwaylandDesktop for the program as an X client
+of GNOME Shell's or KWin's Wayland compositor. A driver for a native Wayland compositor or Wine
+implements the same methods; where it cannot tell a fact (an X property, say) it answers None,
+and a row that needs the fact says on which desktops it runs."""
 import select
 import subprocess
 import sys
