@@ -131,7 +131,7 @@ class TStory:
         self.shots[name] = image
         return image
 
-    def At(self, name, point, figures=None):
+    def At(self, name, point):
         x, y = point
         return desktops.Pixel(self.shots[name], self.corner[0] + x, self.corner[1] + y)
 
