@@ -46,17 +46,40 @@ target_link_libraries(held-key PRIVATE PkgConfig::DANSE_X11)
 # The SDL backend's loop on a real X server, an Xvfb of the test's own, clicked through XTest.
 pkg_check_modules(DANSE_XTST REQUIRED IMPORTED_TARGET xtst)
 danse_add_test(sdl_x11_wait_test SOURCES sdl_x11_wait_test.cpp LIBS danse_app PkgConfig::DANSE_X11 PkgConfig::DANSE_XTST)
-# One row a desktop: none, the window managers of the big desktops and GNOME
-# Shell on Xvfb, and the program through the Xwayland of GNOME Shell's and
-# KWin's Wayland compositors; each has its own display and waits for what it
-# reads, so rows may run side by side.
+# The story on each X11 desktop (none, the window managers of the big desktops and
+# GNOME Shell on Xvfb, and the program through the Xwayland of GNOME Shell's and
+# KWin's Wayland compositors), one ctest a desktop and a density, so they run side by side: each
+# session has its own display and its own short runtime folder, and waits for what
+# it reads. The same rows at the densities a desktop's settings give (Xft.dpi 192
+# and 144, GDK_SCALE=2, and under a window manager at 192).
+set(DANSE_DESKTOP_CHECK /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/desktop/desktop_check.py
+    --danse $<TARGET_FILE:danse> --close-window $<TARGET_FILE:close-window> --wm-message $<TARGET_FILE:wm-message>
+    --held-key $<TARGET_FILE:held-key> --picture ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp)
 foreach(desktop nowm openbox xfwm4 mutter kwin_x11 gnome_x11 gnome_xwayland kwin_xwayland)
   add_test(NAME e2e_${desktop}
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/danse_e2e.sh $<TARGET_FILE:danse> $<TARGET_FILE:close-window>
-            $<TARGET_FILE:wm-message> $<TARGET_FILE:held-key> ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp
-            ${CMAKE_CURRENT_BINARY_DIR}/e2e-${desktop} ${desktop})
+    COMMAND ${DANSE_DESKTOP_CHECK} --desktop ${desktop} --out ${CMAKE_CURRENT_BINARY_DIR}/e2e-${desktop})
   set_tests_properties(e2e_${desktop} PROPERTIES TIMEOUT 900)
 endforeach()
+foreach(row nowm:xft192 nowm:xft144 nowm:gdk2 openbox:xft192)
+  string(REPLACE ":" ";" parts ${row})
+  list(GET parts 0 desktop)
+  list(GET parts 1 density)
+  set(name ${density})
+  if(NOT desktop STREQUAL "nowm")
+    set(name ${desktop}-${density})
+  endif()
+  add_test(NAME e2e_density_${name}
+    COMMAND ${DANSE_DESKTOP_CHECK} --desktop ${desktop} --density ${density}
+            --out ${CMAKE_CURRENT_BINARY_DIR}/e2e-density-${name})
+  set_tests_properties(e2e_density_${name} PROPERTIES TIMEOUT 900)
+endforeach()
+# The rows' session starter: two sessions at once never meet, each in a short
+# runtime folder of its own, and its close ends what it started and nothing else.
+add_test(NAME desktop_session COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/desktop/session_test.py)
+set_tests_properties(desktop_session PROPERTIES TIMEOUT 120)
+# The table of figures those rows read (and the Wine rows and the page check) agrees
+# with the forms layer's unit test and with itself.
+add_test(NAME density_figures COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/figures/figures_check.py)
 # And the program on Wayland itself: mutter's headless compositor (e2e_wayland),
 # GNOME Shell's and KWin's.
 foreach(compositor mutter gnome kwin)
@@ -70,15 +93,7 @@ foreach(compositor mutter gnome kwin)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900)
 endforeach()
 
-# On a denser screen: a row of the X11 table for each setting a desktop gives
-# (Xft.dpi 192 and 144, GDK_SCALE=2, and under a window manager at 192), and
-# natively on Wayland at scale 2.
-foreach(row xft192 xft144 gdk2 openbox-xft192)
-  add_test(NAME e2e_density_${row}
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/density_e2e.sh $<TARGET_FILE:danse>
-            ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-density-${row} ${row})
-  set_tests_properties(e2e_density_${row} PROPERTIES TIMEOUT 900)
-endforeach()
+# On a denser screen natively on Wayland, at scale 2.
 add_test(NAME e2e_wayland_density
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland_density_e2e.sh $<TARGET_FILE:danse>
           ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-wayland-density)

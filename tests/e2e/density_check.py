@@ -1,15 +1,15 @@
 #!/usr/bin/python3
 """What a screenshot of danse on a denser screen must show, for the end-to-end
 rows of each backend's table of densities. The window's client area is at
-(X, Y) of the screenshot and the screen has PPI pixels per inch; the layout's
-coordinates are scaled as the program scales them (edges multiplied by
-PPI / 96, rounded as MulDiv: halves away from zero).
+(X, Y) of the screenshot and the screen has PPI pixels per inch; where things
+are at that density is read from the table of figures
+(tests/figures/density.json), which has 96, 144 and 192.
 
   density_check.py breathe SHOT PICTURE X Y PPI W H
-      the picture as a breathing frame draws it: its top-left corner at the
-      scaled (100, 100), the picture sampled at the centre of each screen pixel
-      of the frame's scaled edges (one of the widths 650 to 700 the frame may
-      have), only within the client area W x H and off the button
+      the picture as a breathing frame draws it: its top-left corner where a
+      dance opens, the picture sampled at the centre of each screen pixel of
+      the frame (its right edge one of those a breathing frame may have), only
+      within the client area W x H and off the button
   density_check.py colours SHOT PICTURE X Y PPI W H
       every pixel of the client area but the button is white or a colour of
       the picture: no blur, no colour the picture has not
@@ -26,19 +26,12 @@ PPI / 96, rounded as MulDiv: halves away from zero).
 Each prints what it found and exits 1 when the screenshot is not as it must be.
 """
 import sys
+from pathlib import Path
 
 from PIL import Image
 
-BUTTON = (16, 8, 113, 41)
-
-
-def scale(value, ppi):
-    twice = 2 * value * ppi
-    return (twice + 96) // 192 if twice >= 0 else -((-twice + 96) // 192)
-
-
-def scaled_rect(rect, ppi):
-    return tuple(scale(v, ppi) for v in rect)
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "figures"))
+from figures import Figures  # noqa: E402
 
 
 def load(path):
@@ -53,21 +46,23 @@ def inside(rect, x, y):
 def breathe(shot, picture, x0, y0, ppi, width, height):
     _, screen = load(shot)
     source, pixels = load(picture)
-    button = scaled_rect(BUTTON, ppi)
-    left, top = scale(100, ppi), scale(100, ppi)
-    frame_height = scale(600, ppi) - top
+    figures = Figures(ppi)
+    button = figures["button"]
+    left, top = figures["opening"]
+    frame_height = figures["frameBottom"] - top
+    least, most = figures["frameRight"]
     # Left of and above the corner the background is untouched.
     if screen[x0 + left - 1, y0 + top] != (255, 255, 255) or screen[x0 + left, y0 + top - 1] != (255, 255, 255):
-        print(f"breathe: not white beside the scaled corner ({left}, {top})")
+        print(f"breathe: not white beside the frame's corner ({left}, {top})")
         return 1
     points = [(x, y) for y in range(top, min(height, top + frame_height), 3)
-              for x in range(left, min(width, left + scale(650, ppi)), 2) if not inside(button, x, y)]
-    for layout_width in range(650, 701):
-        frame_width = scale(100 + layout_width, ppi) - left
+              for x in range(left, min(width, least), 2) if not inside(button, x, y)]
+    for right in range(least, most + 1):
+        frame_width = right - left
         if all(screen[x0 + x, y0 + y] == pixels[(2 * (x - left) + 1) * source.width // (2 * frame_width),
                                                 (2 * (y - top) + 1) * source.height // (2 * frame_height)]
                for x, y in points):
-            print(f"breathe: a frame {layout_width} wide ({frame_width} pixels), sampled at {len(points)} points")
+            print(f"breathe: a frame {frame_width} pixels wide, sampled at {len(points)} points")
             return 0
     print("breathe: no breathing frame sampled at the screen's pixels")
     return 1
@@ -77,7 +72,7 @@ def colours(shot, picture, x0, y0, ppi, width, height):
     _, screen = load(shot)
     source, _ = load(picture)
     allowed = set(source.getdata()) | {(255, 255, 255)}
-    button = scaled_rect(BUTTON, ppi)
+    button = Figures(ppi)["button"]
     foreign = [(x, y) for y in range(height) for x in range(width)
                if not inside(button, x, y) and screen[x0 + x, y0 + y] not in allowed]
     print(f"colours: {len(foreign)} pixels of {width * height} of no colour of the picture's")
@@ -90,7 +85,7 @@ def colours(shot, picture, x0, y0, ppi, width, height):
 def caption(shot, x0, y0, shot1, x1, y1):
     _, twice = load(shot)
     _, once = load(shot1)
-    left, top, right, bottom = BUTTON
+    left, top, right, bottom = Figures(96)["button"]
     differ = black_once = black_twice = 0
     for y in range(top, bottom):
         for x in range(left, right):
@@ -108,7 +103,7 @@ def caption(shot, x0, y0, shot1, x1, y1):
 
 def trail(shot, x0, y0, ppi):
     _, screen = load(shot)
-    area = scaled_rect((20, 50, 660, 430), ppi)
+    area = Figures(ppi)["trail"]
     count = (area[2] - area[0]) * (area[3] - area[1])
     white = sum(screen[x0 + x, y0 + y] == (255, 255, 255)
                 for y in range(area[1], area[3]) for x in range(area[0], area[2]))
@@ -119,7 +114,7 @@ def trail(shot, x0, y0, ppi):
 
 def client(shot, ppi):
     image, screen = load(shot)
-    left, top, right, bottom = scaled_rect(BUTTON, ppi)
+    left, top, right, bottom = Figures(ppi)["button"]
     width, height = right - left, bottom - top
     data = image.tobytes()
     row_bytes = 3 * image.width

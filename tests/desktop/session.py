@@ -1,0 +1,313 @@
+"""A desktop session of a test's own, for the desktop rows and the browsers: an Xvfb display that
+never resets, a private D-Bus session bus (which starts the accessibility bus when a program or
+a reader asks for it), and, if asked, a window manager or GNOME Shell on that display.
+
+   session = TSession(out, "1024x768x24")   # out: where the logs go; None: no Xvfb
+   session.StartDesktop("openbox")
+   session.StartKwinWayland(1024, 768)      # or on no Xvfb: session.StartGnomeWayland(1024, 768)
+   subprocess.run(["xdotool", ...], env=session.env)
+   session.close()
+
+Its runtime folder (the buses' and the desktop's sockets) is a short folder of its own under
+/tmp, never under the build tree, so that a session starts from a checkout at any path and two
+runs on one machine never meet. Every wait prints the state it waited for when it ends at its
+bound; close() ends what the session started, by pid, and nothing else."""
+import os
+import select
+import shutil
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+E2E = HERE.parent / "e2e"
+
+# The window managers, as each desktop starts its own.
+DESKTOP_COMMANDS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "xfwm4": ["xfwm4", "--sm-client-disable"],
+    "mutter": ["mutter", "--x11", "--sm-disable"],
+    "kwin_x11": ["kwin_x11"],
+    "gnome_x11": ["gnome-shell", "--x11", "--replace", "--sm-disable"],
+}
+DESKTOPS = ("nowm", *DESKTOP_COMMANDS)
+
+
+class TimedOut(AssertionError):
+    pass
+
+
+def WaitFor(what, check, bound=60.0, state=None, step=0.1):
+    """Polls check() until it returns something true, which it returns. The bound is a hang
+    guard only; at it, the error tells what state() (or the last value) said."""
+    end = time.monotonic() + bound
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > end:
+            said = state() if state else value
+            raise TimedOut(f"waited {bound:g} s for {what}; the state: {said!r}")
+        time.sleep(step)
+
+
+def EndProcess(process, bound=30):
+    """Ends a process the session started: asked first, then made to, as a shell still starting
+    may not get round to its signals."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=bound)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def ReadLine(reader, bound, what):
+    """One line written to the pipe reader within bound seconds (a program's -displayfd or
+    --print-address), or an error naming what did not start."""
+    line = b""
+    end = time.monotonic() + bound
+    while not line.endswith(b"\n"):
+        ready, _, _ = select.select([reader], [], [], max(0.0, end - time.monotonic()))
+        chunk = os.read(reader, 256) if ready else b""
+        if not chunk:
+            raise RuntimeError(f"{what} did not start within {bound} s")
+        line += chunk
+    return line.decode().strip()
+
+
+class TSession:
+    def __init__(self, out, screen="1024x768x24"):
+        self.out = Path(out)
+        self.out.mkdir(parents=True, exist_ok=True)
+        self.folder = Path(tempfile.mkdtemp(prefix="dn-", dir="/tmp"))
+        self.processes = []  # in the order started; ended the other way round
+        self.desktop = "nowm"
+        self.desktopProcess = None
+        runtime = self.folder / "r"
+        runtime.mkdir(mode=0o700)
+        # Nothing of the machine's own session: its display, its buses, its desktop's name.
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
+                                 "DBUS_SYSTEM_BUS_ADDRESS", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
+                                 "AT_SPI_BUS_ADDRESS", "GDK_SCALE", "QT_QPA_PLATFORM")}
+        self.env.update(XDG_RUNTIME_DIR=str(runtime), XDG_CONFIG_HOME=str(self.folder / "c"),
+                        XDG_CACHE_HOME=str(self.folder / "k"), GSETTINGS_BACKEND="memory")
+        self.display = None
+        try:
+            if screen:
+                self.display = self._StartXvfb(screen)
+                self.env["DISPLAY"] = self.display
+            # After DISPLAY: the bus hands its environment to what it starts.
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = self._StartReporting(
+                ["dbus-daemon", "--session", "--nofork", "--nosyslog"], "--print-address=", "dbus.log",
+                "the session bus")
+        except BaseException:
+            self.close()
+            raise
+
+    def _Start(self, command, log, **options):
+        with open(self.out / log, "ab") as output:
+            process = subprocess.Popen(command, env=self.env, stdout=output, stderr=subprocess.STDOUT, **options)
+        self.processes.append(process)
+        return process
+
+    def _StartReporting(self, command, option, log, what, bound=30):
+        """Starts a program that writes one line (its display or address) to the descriptor
+        its option names, and returns that line."""
+        reader, writer = os.pipe()
+        try:
+            told = [f"{option}{writer}"] if option.endswith("=") else [option, str(writer)]
+            self._Start(command[:1] + told + command[1:], log, pass_fds=[writer])
+            os.close(writer)
+            writer = None
+            return ReadLine(reader, bound, what)
+        finally:
+            os.close(reader)
+            if writer is not None:
+                os.close(writer)
+
+    def _StartXvfb(self, screen):
+        # -noreset: the server must not reset (dropping the accessibility bus's root property,
+        # and leaving a new client waiting) when its last client goes.
+        number = self._StartReporting(["Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
+                                      "-displayfd", "xvfb.log", "Xvfb")
+        return ":" + number
+
+    def Run(self, command, bound=60, **options):
+        """A tool run in the session (its display and buses), bounded; its CompletedProcess."""
+        return subprocess.run(command, env=self.env, timeout=bound, capture_output=True, text=True, **options)
+
+    def Output(self, command, bound=60):
+        """What a tool run in the session printed, or "" when it failed."""
+        try:
+            done = self.Run(command, bound)
+        except subprocess.TimeoutExpired:
+            return ""
+        return done.stdout if done.returncode == 0 else ""
+
+    # The desktop.
+
+    def WindowManagerRunning(self):
+        """Whether a window manager runs: the root names a window that names itself (EWMH)."""
+        root = self.Output(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], 10)
+        child = root.rpartition("window id # ")[2].strip()
+        return bool(child) and self.Output(["xprop", "-id", child, "_NET_SUPPORTING_WM_CHECK"], 10) \
+            .strip().endswith("# " + child)
+
+    def StartDesktop(self, name, bound=300):
+        """Starts NAME's window manager or shell on the display; returns once it manages the screen."""
+        self.desktop = name
+        if name == "nowm":
+            return
+        if name not in DESKTOP_COMMANDS:
+            raise ValueError(f"no desktop {name}; the desktops: {', '.join(DESKTOPS)}")
+        config = Path(self.env["XDG_CONFIG_HOME"])
+        config.mkdir(exist_ok=True)
+        if name == "kwin_x11":
+            # Plasma's own decoration, as a Plasma desktop has it; Qt on this display.
+            (config / "kwinrc").write_text("[org.kde.kdecoration2]\nlibrary=org.kde.breeze\ntheme=Breeze\n")
+            self.env["QT_QPA_PLATFORM"] = "xcb"
+            # Xvfb tells no refresh rate, and KWin's compositor would then show nothing.
+            self.env["KWIN_X11_REFRESH_RATE"] = "60000"
+        if name == "gnome_x11":
+            self._PrepareGnome()
+        log = f"{name}.log"
+        self.desktopProcess = self._Start(DESKTOP_COMMANDS[name], log)
+        if name == "gnome_x11":
+            self._WatchGnome(self.desktopProcess)
+
+        def started():
+            if self.desktopProcess.poll() is not None:
+                raise RuntimeError(f"{name} ended: {self.LogTail(log)}")
+            return self.WindowManagerRunning()
+        WaitFor(f"{name} to manage the screen", started, bound, lambda: self.LogTail(log))
+        if name == "gnome_x11":
+            self._LeaveOverview(log, bound)
+
+    def LogTail(self, log, lines=3):
+        path = self.out / log
+        return " | ".join(path.read_text(errors="replace").splitlines()[-lines:]) if path.exists() else "(no log)"
+
+    def _PrepareGnome(self):
+        """GNOME Shell's environment: a system bus of the session's own (the shell does not start
+        without one, and the machine's is none of a test's business), and the desktop's name,
+        without which GNOME's own settings (modal dialogs attached to their parent) are not taken."""
+        runtime = self.env["XDG_RUNTIME_DIR"]
+        config = self.folder / "system-bus.conf"
+        config.write_text(f"""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:dir={runtime}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+""")
+        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = self._StartReporting(
+            ["dbus-daemon", f"--config-file={config}", "--nofork", "--nosyslog"], "--print-address=",
+            "system-bus.log", "the system bus")
+        self.env.update(XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_DESKTOP="gnome")
+
+    def _WatchGnome(self, shell):
+        """The watch beside GNOME Shell for a forked copy of it stuck before its exec (session.sh
+        has it, and its test), running as long as the shell does; ended after it by close()."""
+        command = f'source "{E2E}/session.sh"; session_gnome_unstick {shell.pid}'
+        self._Start(["bash", "-c", command], "gnome-unstick.log")
+        # Ended after the shell, which may fork again as it ends.
+        self.processes.insert(self.processes.index(shell), self.processes.pop())
+
+    def _LeaveOverview(self, log, bound):
+        """GNOME Shell opens in its overview; once its start is complete (its log says so),
+        Escape leaves it, typed as a person's would be."""
+        def started():
+            if self.desktopProcess.poll() is not None:
+                raise RuntimeError(f"gnome-shell ended: {self.LogTail(log)}")
+            return "GNOME Shell started at" in (self.out / log).read_text(errors="replace")
+        WaitFor("GNOME Shell's start to complete", started, bound, lambda: self.LogTail(log))
+        overview = lambda: self.Output([str(E2E / "gnome_shell.py"), "overview"], bound).strip()
+        if overview() != "true":
+            return
+        self.Run(["xdotool", "key", "Escape"])
+        WaitFor("the overview to go", lambda: overview() == "false", bound, overview)
+
+    # Wayland compositors with their Xwayland, for the program as an X client on Wayland.
+
+    WAYLAND = "wayland-danse"  # a socket in the session's own runtime folder
+
+    def StartKwinWayland(self, width, height, bound=300):
+        """KWin's Wayland compositor in a window on the Xvfb screen, with its Xwayland; returns
+        (the Xwayland display, its XAUTHORITY or None)."""
+        config = Path(self.env["XDG_CONFIG_HOME"])
+        config.mkdir(exist_ok=True)
+        (config / "kwinrc").write_text("[org.kde.kdecoration2]\nlibrary=org.kde.breeze\ntheme=Breeze\n")
+        # The program's file capability (to raise its own limits) keeps it from starting where
+        # that capability cannot be had, in a container: a copy has none.
+        kwin = self.folder / "kwin_wayland"
+        shutil.copy("/usr/bin/kwin_wayland", kwin)
+        self.env["WAYLAND_DISPLAY"] = self.WAYLAND
+        # The session KWin runs for as long as it lives: a process that tells the Xwayland display
+        # it was given (and its own id, to be ended), and waits.
+        told = self.folder / "kwin-session"
+        script = 'echo $$ >"$1.pid"; echo "$DISPLAY $XAUTHORITY" >"$1.tmp" && mv "$1.tmp" "$1"; exec sleep infinity'
+        self.desktopProcess = self._Start(
+            [str(kwin), "--x11-display", self.display, "--width", str(width), "--height", str(height), "--xwayland",
+             "--socket", self.WAYLAND, "--exit-with-session", f"sh -c '{script}' sh {told}"], "kwin_wayland.log")
+
+        def started():
+            if self.desktopProcess.poll() is not None:
+                raise RuntimeError(f"kwin_wayland ended: {self.LogTail('kwin_wayland.log')}")
+            return told.exists() and told.stat().st_size > 0
+        WaitFor("kwin_wayland to start its session", started, bound, lambda: self.LogTail("kwin_wayland.log"))
+        self.kwinSession = int((self.folder / "kwin-session.pid").read_text())
+        # KWin's Xwayland may need no key: then its session has no XAUTHORITY.
+        display, *authority = told.read_text().split()
+        return display, (authority or [None])[0]
+
+    def StartGnomeWayland(self, width, height, bound=300):
+        """GNOME Shell headless on Wayland, with its Xwayland; returns (the Xwayland display, its
+        XAUTHORITY). A person's keyboard and mouse are then GNOME's remote-desktop service's."""
+        self._PrepareGnome()
+        self.env["WAYLAND_DISPLAY"] = self.WAYLAND
+        log = "gnome-shell.log"
+        self.desktopProcess = self._Start(
+            ["gnome-shell", "--headless", "--wayland", "--virtual-monitor", f"{width}x{height}",
+             f"--wayland-display={self.WAYLAND}", "--sm-disable"], log)
+        self._WatchGnome(self.desktopProcess)
+        # Its input service is up once the compositor is.
+        done = self.Run(["gdbus", "wait", "--session", "--timeout", str(bound), "org.gnome.Mutter.RemoteDesktop"],
+                        bound + 30)
+        runtime = Path(self.env["XDG_RUNTIME_DIR"])
+        if done.returncode != 0 or not (runtime / self.WAYLAND).is_socket():
+            raise RuntimeError(f"gnome-shell did not start: {self.LogTail(log)}")
+        text = (self.out / log).read_text(errors="replace")
+        display = text.partition("Using public X11 display ")[2].split(",")[0].split()[:1]
+        authority = sorted(runtime.glob(".mutter-Xwaylandauth.*"))
+        if not display or not authority:
+            raise RuntimeError(f"gnome-shell has no Xwayland: {self.LogTail(log)}")
+        return display[0], str(authority[0])
+
+    def close(self):
+        if getattr(self, "kwinSession", None):
+            try:
+                os.kill(self.kwinSession, 15)
+            except ProcessLookupError:
+                pass
+            self.kwinSession = None
+        for process in reversed(self.processes):
+            EndProcess(process)
+        self.processes = []
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()

@@ -1,0 +1,97 @@
+#!/usr/bin/python3
+"""The session starter's promises, on real Xvfb and D-Bus: two sessions at once never meet,
+each keeps its sockets in a short private folder of its own that a Wayland socket's path fits
+in whatever the checkout's path, and close() ends what it started, by pid, and nothing else;
+a wait that ends at its bound tells the state it waited for."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import session as sessions  # noqa: E402
+
+# sun_path's size on Linux, with its terminating null.
+SOCKET_PATH_MAX = 108
+
+
+def Alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    # A zombie has ended; only its parent has not read its status yet.
+    return Path(f"/proc/{pid}/stat").read_text().split(") ")[1][0] != "Z"
+
+
+class TSessionTest(unittest.TestCase):
+    def setUp(self):
+        # Logs under a long folder, as a build tree at a deep path has them.
+        self.logs = tempfile.mkdtemp(prefix="danse-session-test-logs-under-a-long-build-folder-" + "x" * 40)
+
+    def tearDown(self):
+        subprocess.run(["rm", "-rf", self.logs], check=True)
+
+    def testTwoSessionsAtOnceHaveTheirOwnDisplayBusAndShortFolder(self):
+        with sessions.TSession(Path(self.logs) / "a") as a, sessions.TSession(Path(self.logs) / "b") as b:
+            self.assertNotEqual(a.display, b.display)
+            self.assertNotEqual(a.env["DBUS_SESSION_BUS_ADDRESS"], b.env["DBUS_SESSION_BUS_ADDRESS"])
+            for s in (a, b):
+                runtime = Path(s.env["XDG_RUNTIME_DIR"])
+                self.assertEqual(runtime.parent.parent, Path("/tmp"))
+                self.assertEqual(runtime.stat().st_mode & 0o777, 0o700)
+                self.assertLess(len(str(runtime / sessions.TSession.WAYLAND)) + 1, SOCKET_PATH_MAX)
+                self.assertFalse(str(runtime).startswith(self.logs))
+                # The display answers, and the bus is the session's own.
+                self.assertEqual(s.Run(["xdpyinfo"], 30).returncode, 0)
+                names = s.Output(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                  "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"], 30)
+                self.assertIn("org.freedesktop.DBus", names)
+            self.assertNotEqual(a.env["XDG_RUNTIME_DIR"], b.env["XDG_RUNTIME_DIR"])
+
+    def testCloseEndsWhatItStartedAndLeavesTheRestAlone(self):
+        neighbour = subprocess.Popen(["sleep", "300"])
+        try:
+            s = sessions.TSession(Path(self.logs) / "c")
+            started = [p.pid for p in s.processes]
+            folder = s.folder
+            self.assertEqual(len(started), 2, "Xvfb and the session bus")
+            self.assertTrue(all(Alive(pid) for pid in started))
+            s.close()
+            self.assertFalse(any(Alive(pid) for pid in started))
+            self.assertFalse(folder.exists())
+            self.assertTrue(Alive(neighbour.pid))
+        finally:
+            neighbour.kill()
+            neighbour.wait()
+
+    def testNoDisplayAsked(self):
+        with sessions.TSession(Path(self.logs) / "d", None) as s:
+            self.assertIsNone(s.display)
+            self.assertNotIn("DISPLAY", s.env)
+            self.assertEqual(len(s.processes), 1, "the session bus alone")
+
+
+class TWaitTest(unittest.TestCase):
+    def testABoundReachedTellsTheState(self):
+        with self.assertRaises(sessions.TimedOut) as caught:
+            sessions.WaitFor("the box", lambda: None, 0.2, lambda: "only Vue is shown")
+        self.assertIn("the box", str(caught.exception))
+        self.assertIn("only Vue is shown", str(caught.exception))
+
+    def testTheFirstTrueValueIsReturned(self):
+        values = iter([0, "", "found"])
+        self.assertEqual(sessions.WaitFor("a value", lambda: next(values), 5, step=0), "found")
+
+    def testAProgramThatEndsWithoutItsLineIsAnError(self):
+        reader, writer = os.pipe()
+        os.close(writer)
+        with self.assertRaisesRegex(RuntimeError, "Xvfb did not start"):
+            sessions.ReadLine(reader, 5, "Xvfb")
+        os.close(reader)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,54 @@
+#!/usr/bin/python3
+"""The table of figures against itself and against the forms layer's unit test: at each density
+the table has, the window, frame, button and font figures are those the unit test's table of
+densities (forms_form_test.cpp) expects of the forms layer, and the client area is the window
+inside its frame. A figure typed wrong in either table fails here, not as a desktop row that
+waits for a window where none will be. Exit 0 when all agree, else 1 with each disagreement."""
+import re
+import sys
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+from figures import Figures, TABLE  # noqa: E402
+
+UNIT_TEST = HERE.parent / "forms_form_test.cpp"
+# {ppi, {left, top, right, bottom}, {frame left, right, top, bottom}, {button}, font},
+ROW = re.compile(r"\{(\d+), \{([-\d, ]+)\}, \{([-\d, ]+)\}, \{([-\d, ]+)\}, (-?\d+)\}")
+
+
+def UnitTestRows():
+    numbers = lambda text: tuple(int(v) for v in text.split(","))
+    return {int(m[1]): {"outer": numbers(m[2]), "frame": numbers(m[3]), "button": numbers(m[4]), "font": int(m[5])}
+            for m in ROW.finditer(UNIT_TEST.read_text())}
+
+
+def Disagreements():
+    expected = UnitTestRows()
+    found = []
+    densities = [key for key in __import__("json").loads(TABLE.read_text()) if key.isdigit()]
+    if not densities:
+        found.append(f"{TABLE} has no density")
+    for ppi in map(int, densities):
+        f = Figures(ppi)
+        if ppi not in expected:
+            found.append(f"{UNIT_TEST.name} has no row at {ppi}")
+            continue
+        for name, value in expected[ppi].items():
+            if f[name] != value:
+                found.append(f"{ppi}: {name} is {f[name]} here, {value} in {UNIT_TEST.name}")
+        left, top, right, bottom = f["outer"]
+        frameLeft, frameRight, frameTop, frameBottom = f["frame"]
+        inside = (left + frameLeft, top + frameTop, right - left - frameLeft - frameRight,
+                  bottom - top - frameTop - frameBottom)
+        if f["client"] != inside:
+            found.append(f"{ppi}: client {f['client']}, but the window inside its frame is {inside}")
+    return found
+
+
+if __name__ == "__main__":
+    problems = Disagreements()
+    for problem in problems:
+        print(problem)
+    print(f"{'FAIL' if problems else 'PASS'}: {TABLE.name} against itself and {UNIT_TEST.name}")
+    sys.exit(1 if problems else 0)
