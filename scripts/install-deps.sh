@@ -17,14 +17,15 @@ package_packages=(
   dpkg-dev lintian desktop-file-utils appstream
   g++-mingw-w64-x86-64-posix wine nsis zip
 )
-# The web build: the compiler, the wasm optimiser it calls, the tools that cut the
-# site's font, and for its tests node and the three engines: Chromium, the DevTools
-# protocol's client, Firefox ESR and WebKitGTK's driver, both headed on Xvfb with
-# keys typed by xdotool.
+# The web build: the compiler, the wasm optimiser it calls, the script's minifier,
+# the tools that cut the site's font, and for its tests node and the three engines:
+# Chromium, the DevTools protocol's client, Firefox ESR and WebKitGTK's driver, both
+# headed on Xvfb with keys typed by xdotool; and nginx, which serves the web zip's
+# files as a real server does.
 web_packages=(
   cmake ninja-build python3 python3-pil zip
-  emscripten binaryen nodejs googletest fonts-dejavu-core python3-fonttools python3-brotli
-  chromium python3-websocket firefox-esr webkit2gtk-driver xvfb xdotool
+  emscripten binaryen nodejs terser googletest fonts-dejavu-core python3-fonttools python3-brotli
+  chromium python3-websocket firefox-esr webkit2gtk-driver xvfb xdotool nginx-light
 )
 test_packages=(
   clang libclang-rt-14-dev
