@@ -5,7 +5,7 @@ The text files and the module go out as their precompressed .gz siblings (gzip_s
 other answer (the picture) compressed on the fly; ETag, Last-Modified and 304 are nginx's own.
 
    site = TNginxSite(source, root, "site", recorder)   # site.url: http://127.0.0.1:PORT/site/
-   site.Answers("mademoiselle.bmp")                     # [(status, bytes sent, encoding), ...]
+   site.Answers("mademoiselle.bmp")            # [(status, bytes sent, encoding, conditional), ...]
    site.close()"""
 import os
 import shutil
@@ -35,7 +35,7 @@ events {{ worker_connections 64; }}
 http {{
   types {{ {types} }}
   default_type application/octet-stream;
-  log_format danse '$status $body_bytes_sent "$sent_http_content_encoding" $request_uri';
+  log_format danse '$status $body_bytes_sent "$sent_http_content_encoding" "$http_if_none_match$http_if_modified_since" $request_uri';
   access_log {work}/access.log danse;
   client_body_temp_path {work}/body;
   proxy_temp_path {work}/proxy;
@@ -119,13 +119,15 @@ class TNginx:
             return ""
 
     def Answers(self, path):
-        """What nginx answered to each request for path so far: (status, body bytes, encoding)."""
+        """What nginx answered to each request for path so far: (status, body bytes, encoding,
+        whether the request was conditional: If-None-Match or If-Modified-Since)."""
         # nginx writes each line once the answer is sent: a caller waits for the one it expects.
         answers = []
         for line in (self.work / "access.log").read_text().splitlines():
-            status, sent, encoding, uri = line.split(" ", 3)
+            status, sent, encoding, asked, uri = line.split(" ", 4)
             if uri.split("?")[0] == path:
-                answers.append((int(status), int(sent), encoding.strip('"').replace("-", "")))
+                answers.append((int(status), int(sent), encoding.strip('"').replace("-", ""),
+                                asked.strip('"').replace("-", "") != ""))
         return answers
 
     def close(self):

@@ -241,12 +241,21 @@ PLACES = {
 }
 
 # The server's answers to the picture's requests from the first dance on (those before it, for the
-# error boxes, were 404s), in order: the status and the encoding (where the server's log tells them).
-PICTURE_ANSWERS = [
-    ("the first press of a visit: the picture whole, compressed on the fly", 200, "gzip"),
-    ("the next press, the picture unchanged: asked again, nothing sent", 304, ""),
-    ("the press after the picture changed on the server: the new one whole", 200, "gzip"),
+# error boxes, were 404s), in order, where the server's log tells them: the status, the encoding,
+# and whether the browser asked with its copy's validators (If-None-Match, If-Modified-Since).
+# WebKit's session under its driver (MiniBrowser --automation) keeps no HTTP cache: it sends no
+# validator for any file, so the picture comes whole every time.
+KEPT_COPY = [
+    ("the first press of a visit: the picture whole, compressed on the fly", 200, "gzip", False),
+    ("the next press, the picture unchanged: asked whether it changed, nothing sent", 304, "", True),
+    ("the press after the picture changed on the server: the new one whole", 200, "gzip", True),
 ]
+NO_COPY = [
+    ("the first press of a visit: the picture whole, compressed on the fly", 200, "gzip", False),
+    ("the next press, in a session that keeps no copy: the picture whole again", 200, "gzip", False),
+    ("the press after the picture changed on the server: the new one whole", 200, "gzip", False),
+]
+PICTURE_ANSWERS = {"chromium": KEPT_COPY, "firefox": KEPT_COPY, "webkit": NO_COPY}
 
 # Each way the picture can fail to come or to read, and the box's text.
 FAILURE_TABLE = [
@@ -662,11 +671,12 @@ class PageCheck:
 
     def CheckAnswers(self):
         """The picture's answers for the dances so far, as the server's log tells them."""
+        rows = PICTURE_ANSWERS[self.browser.name]
         found = lambda: [a for a in self.site.Answers(PICTURE) if a[0] != 404]
         answers = engines.WaitFor("the picture's answers in the server's log",
-                                  lambda: len(found()) >= len(PICTURE_ANSWERS) and found())
-        for (what, status, encoding), (gotStatus, _, gotEncoding) in zip(PICTURE_ANSWERS, answers):
-            self.Expect(f"the picture's answer, {what}", [gotStatus, gotEncoding], [status, encoding])
+                                  lambda: len(found()) >= len(rows) and found())
+        for (what, *expected), (status, _, encoding, asked) in zip(rows, answers):
+            self.Expect(f"the picture's answer, {what}", [status, encoding, asked], expected)
 
     def CheckTrickle(self):
         """A server that all but stalls: the page shows it waits, then gives up at its bound with the
