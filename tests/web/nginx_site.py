@@ -35,7 +35,7 @@ events {{ worker_connections 64; }}
 http {{
   types {{ {types} }}
   default_type application/octet-stream;
-  log_format danse '$status $body_bytes_sent "$sent_http_content_encoding" "$http_if_none_match$http_if_modified_since" $request_uri';
+  log_format danse '$status $body_bytes_sent "$sent_http_content_encoding" $request_uri $http_if_none_match$http_if_modified_since';
   access_log {work}/access.log danse;
   client_body_temp_path {work}/body;
   proxy_temp_path {work}/proxy;
@@ -124,10 +124,10 @@ class TNginx:
         # nginx writes each line once the answer is sent: a caller waits for the one it expects.
         answers = []
         for line in (self.work / "access.log").read_text().splitlines():
-            status, sent, encoding, asked, uri = line.split(" ", 4)
+            # The validators last: a date has spaces; nginx writes "-" for each one not sent.
+            status, sent, encoding, uri, asked = line.split(" ", 4)
             if uri.split("?")[0] == path:
-                answers.append((int(status), int(sent), encoding.strip('"').replace("-", ""),
-                                asked.strip('"').replace("-", "") != ""))
+                answers.append((int(status), int(sent), encoding.strip('"').replace("-", ""), asked != "--"))
         return answers
 
     def close(self):
