@@ -2,7 +2,7 @@
 // fast and statistically sound, with exactly 32 bits per draw.
 #include "platform/basics/random.h"
 
-#include <ctime>
+#include <sys/time.h>
 
 namespace {
 
@@ -32,11 +32,12 @@ void SetRandSeed(std::uint64_t seed) {
 }
 
 void Randomize() {
-  // The C clock rather than std::chrono's, whose error path (a system_error and its
-  // formatted message) would weigh on the web page's module.
-  std::timespec now{};
-  std::timespec_get(&now, TIME_UTC);
+  // The C library's clock rather than std::chrono's, whose error path (a
+  // system_error and its formatted message) would weigh on the web page's
+  // module; gettimeofday, as mingw-w64 has no timespec_get.
+  timeval now{};
+  gettimeofday(&now, nullptr);
   const auto ms = static_cast<std::uint64_t>(now.tv_sec % (24LL * 60 * 60)) * 1000 +
-                  static_cast<std::uint64_t>(now.tv_nsec / 1'000'000);
+                  static_cast<std::uint64_t>(now.tv_usec / 1000);
   SetRandSeed(ms);
 }
