@@ -26,15 +26,15 @@ package_packages=(
   dpkg-dev lintian desktop-file-utils appstream
   "${win32_packages[@]}" nsis zip
 )
-# The web build: the web backend's compiler, the wasm optimiser it calls and node, the
+# The web build: the web backend's compiler, the wasm optimiser it calls, node and the script's minifier, the
 # tools that cut the site's font, and for its tests the three engines: Chromium, the
 # DevTools protocol's client, Firefox ESR and WebKitGTK's driver, both headed on Xvfb
-# with keys typed by xdotool.
+# with keys typed by xdotool; and nginx, which serves the web zip's files as a real server does.
 read -ra web_backend_packages <<<"$(BackendPackages web)"
 web_packages=(
   cmake ninja-build python3 python3-pil zip
   "${web_backend_packages[@]}" googletest fonts-dejavu-core python3-fonttools python3-brotli
-  chromium python3-websocket firefox-esr webkit2gtk-driver xvfb xdotool
+  chromium python3-websocket firefox-esr webkit2gtk-driver xvfb xdotool nginx-light
 )
 test_packages=(
   clang libclang-rt-14-dev

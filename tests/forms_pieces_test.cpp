@@ -47,12 +47,24 @@ TEST(IconFromXpm, ReadsTheProgramsIcon) {
   EXPECT_EQ(icon.ScanLine(16)[1], 0x282060u);  // the background
 }
 
+TEST(IconFromXpm, ReadsColoursInEitherCase) {
+  const char* const xpm[] = {"2 1 2 1", "a c #a0B1c2", "b\tc  #FFffFF", "ab"};
+  const TBitmap icon = IconFromXpm(xpm);
+  EXPECT_EQ(icon.ScanLine(0)[0], 0xA0B1C2u);
+  EXPECT_EQ(icon.ScanLine(0)[1], 0xFFFFFFu);
+}
+
 TEST(IconFromXpm, RefusesWhatItCannotRead) {
   const char* const twoCharsPerPixel[] = {"1 1 1 2", "aa c #000000", "aa"};
   const char* const unknownColour[] = {"2 1 1 1", "a c #000000", "ab"};
   const char* const shortRow[] = {"2 1 1 1", "a c #000000", "a"};
   const char* const namedColour[] = {"1 1 1 1", "a c red", "a"};
-  for (const char* const* xpm : {twoCharsPerPixel, unknownColour, shortRow, namedColour})
+  const char* const shortHeader[] = {"1 1 1", "a c #000000", "a"};
+  const char* const shortColour[] = {"1 1 1 1", "a c #00000", "a"};
+  const char* const noColourKey[] = {"1 1 1 1", "a #000000", "a"};
+  const char* const tooWide[] = {"300 1 1 1", "a c #000000", "a"};
+  for (const char* const* xpm :
+       {twoCharsPerPixel, unknownColour, shortRow, namedColour, shortHeader, shortColour, noColourKey, tooWide})
     EXPECT_THROW(IconFromXpm(xpm), EInvalidGraphic) << xpm[0];
 }
 

@@ -2,8 +2,11 @@
 """The web build's speed, measured in the page in a browser engine.
 
    page_bench.py [BUILD-DIR] [--engine chromium|firefox|webkit] [--dances N] [--ratio R]
+                 [--server nginx] [--network fast-3g]
                  (BUILD-DIR: build/web; R: the screen's devicePixelRatio, 2 for a screen at 2x,
-                 on a 1440 x 900 viewport, in the engines that emulate a device)
+                 on a 1440 x 900 viewport, in the engines that emulate a device; nginx: the web zip
+                 of the build, served by Debian's nginx under a subfolder, its precompressed files
+                 as they are; fast-3g: Chromium's every request over a "Fast 3G" link)
 
 Prints, for the built site: its transfer size gzipped (the wasm, and the whole site with the
 font), the time from the page's start to the button ready, and for each dance its wall time
@@ -12,22 +15,33 @@ whose goal is at most 1.10, with the least it can be (each frame is shown, so a 
 display frame at least, where the pause is shorter), the distribution of the intervals between
 its frames in display frames (one display frame: the median interval of the page's animation
 frames while it is idle) and how many of its drawings were each painted in an animation frame of
-their own."""
+their own. On a slow link it also prints, against their goals, the time to the button ready on a
+first visit and from each press to its first drawing (the first press of a visit reads the
+picture whole, a later one asks whether it changed)."""
 import argparse
 import gzip
 import json
 import statistics
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
+import zipfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "web"))
 import engines  # noqa: E402
+import nginx_site  # noqa: E402
 import site_copy  # noqa: E402
 
 FRAMES = 400
+# Chromium's "Fast 3G": its round trip in ms, and its throughputs down and up in bits a second.
+NETWORKS = {"fast-3g": (150, 1_600_000, 750_000)}
+# On such a link, the goals in seconds: the button ready on a first visit, and a later press's
+# first drawing.
+READY_GOAL = 0.8
+LATER_PRESS_GOAL = 0.4
 
 # When the program first gives a control the focus (the button, ready: focus events need the
 # window to have the system's focus, which a loaded machine's Firefox may not have yet), every
@@ -111,6 +125,15 @@ def PrintSizes(site):
           f" ({sum(r for r, _ in sizes.values()) / 1024:.1f} KB)")
 
 
+def UnpackedZip(build, work):
+    """The build's web zip, made by packaging/web/build.sh and unpacked under work."""
+    made = subprocess.run(["bash", str(site_copy.ROOT / "packaging" / "web" / "build.sh"), str(work / "dist"),
+                           str(build)], check=True, capture_output=True, text=True).stdout.split()[-1]
+    with zipfile.ZipFile(made) as packed:
+        packed.extractall(work / "zip")
+    return work / "zip"
+
+
 def Distribution(puts, displayFrame):
     """The intervals between a dance's drawings, in display frames, and their spread in ms."""
     intervals = [b - a for a, b in zip(puts, puts[1:])]
@@ -129,24 +152,39 @@ def main():
     parser.add_argument("--engine", choices=engines.ENGINES, default="chromium")
     parser.add_argument("--dances", type=int, default=3)
     parser.add_argument("--ratio", type=float, default=1)
+    parser.add_argument("--server", choices=("serve-site", "nginx"), default="serve-site")
+    parser.add_argument("--network", choices=sorted(NETWORKS))
     args = parser.parse_args()
     # Stopped from outside, it still closes the browser and its display.
     signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(f"stopped by signal {number}"))
     build = Path(args.build)
-    missing = engines.Missing(args.engine)
+    missing = engines.Missing(args.engine) or (args.server == "nginx" and nginx_site.Missing())
     if missing:
         print(missing)
+        return 1
+    if args.network and args.engine != "chromium":
+        print(f"{args.engine} emulates no slower link")
         return 1
     PrintSizes(build / "site")
 
     work = Path(tempfile.mkdtemp(prefix="danse-page-bench-"))
-    site = site_copy.TSite(build / "site", work / "site", RECORDER)
+    if args.server == "nginx":
+        site = nginx_site.TNginxSite(UnpackedZip(build, work), work, "site", RECORDER)
+    else:
+        site = site_copy.TSite(build / "site", work / "site", RECORDER)
     for name in ("danse_pause_timer.js", "danse_pause_timer.wasm"):
         shutil.copyfile(build / "bench" / "web" / name, work / "site" / name)
-    browser = engines.Start(args.engine, site.url, work / "browser")
+    # The link slowed before the first request, on a fresh profile: a first visit.
+    browser = engines.Start(args.engine, site.url if not args.network else "about:blank", work / "browser")
+    if args.network:
+        browser.EmulateNetwork(*NETWORKS[args.network])
+        browser.Navigate(site.url)
     try:
         ready = browser.WaitFor("the button ready", "window.__danse && window.__danse.ready")
-        print(f"{args.engine}: page start to button ready: {ready:.0f} ms")
+        print(f"{args.engine} ({args.server}{', ' + args.network if args.network else ''}):"
+              f" page start to button ready: {ready:.0f} ms"
+              + (f" (goal {READY_GOAL * 1000:.0f} ms on a first visit, ratio {ready / 1000 / READY_GOAL:.2f})"
+                 if args.network else ""))
         if args.ratio != 1:
             if not browser.emulatesDevices:
                 print(f"{args.engine} emulates no screen of another ratio")
@@ -176,6 +214,11 @@ def main():
             end = browser.Eval(ends)[0]
             start = browser.Eval("window.__danse.clicks[window.__danse.clicks.length - 1]")
             puts = browser.Eval(f"window.__danse.puts.slice({first}, {end['drawings']})")
+            if args.network:
+                drawn = (puts[0] - start) / 1000
+                print(f"press {dance + 1}: its first drawing {drawn * 1000:.0f} ms after the click"
+                      + (f" (goal {LATER_PRESS_GOAL * 1000:.0f} ms for a later press, ratio"
+                         f" {drawn / LATER_PRESS_GOAL:.2f})" if dance else " (the picture read whole)"))
             frames = browser.Eval(f"window.__danse.frames.slice({first}, {end['drawings']})")
             shown = len(puts) - 1  # the opening, then the frames inside the client area
             # Pauses timed in the same page just before and just after the dance, while the page is idle.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web zip of danse: danse-VERSION-web.zip, the static site (the page, the
-# program, its picture, the favicon, the font and LISEZMOI.txt) to put on any web server.
+# program, its picture, the favicon, the font and LISEZMOI.txt, the text files and the
+# program also gzipped beside themselves) to put on any web server.
 #   packaging/web/build.sh OUT-DIR [BUILD-DIR]
 # Without BUILD-DIR it configures build/web-dist from the web preset, tests left out, and
 # builds the site; with one (a web build), it packages that build's site as it stands.
@@ -31,11 +32,22 @@ site_files=(index.html danse.js danse.wasm mademoiselle.bmp favicon.png danse-sa
 for file in "${site_files[@]}"; do cp "$build/site/$file" "$work/"; done
 # For Notepad too: a byte-order mark and CR LF line ends.
 { printf '\xEF\xBB\xBF'; sed -e "/^#/d" -e "s|@VERSION@|$version|g" -e 's/$/\r/' "$here/LISEZMOI.txt.in"; } >"$work/LISEZMOI.txt"
+# Beside each text file and the module its gzip, for servers that send a precompressed
+# sibling as it is (nginx's gzip_static); never beside the picture, which whoever runs the site
+# may replace, leaving a copy that no longer matches. The fonts and icons are compressed already.
+packed=()
+for file in "${site_files[@]}" LISEZMOI.txt; do
+  case $file in
+    *.html|*.js|*.wasm|*.txt|*.json|*.webmanifest|*.css|*.svg)
+      gzip -9 -n -c "$work/$file" >"$work/$file.gz"
+      packed+=("$file.gz") ;;
+  esac
+done
 touch -d "@$SOURCE_DATE_EPOCH" "$work"/*
 
 mkdir -p "$out"
 zip=$out/danse-$version-web.zip
 rm -f "$zip"
 # At the top level, no folder; -X: no Unix owners or extra times, so only the dates above count.
-(cd "$work" && TZ=UTC zip -X -q "$zip" "${site_files[@]}" LISEZMOI.txt)
+(cd "$work" && TZ=UTC zip -X -q "$zip" "${site_files[@]}" LISEZMOI.txt "${packed[@]}")
 echo "$zip"

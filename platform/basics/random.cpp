@@ -2,7 +2,7 @@
 // fast and statistically sound, with exactly 32 bits per draw.
 #include "platform/basics/random.h"
 
-#include <chrono>
+#include <sys/time.h>
 
 namespace {
 
@@ -32,7 +32,12 @@ void SetRandSeed(std::uint64_t seed) {
 }
 
 void Randomize() {
-  using namespace std::chrono;
-  const auto now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-  SetRandSeed(static_cast<std::uint64_t>(now % (24LL * 60 * 60 * 1000)));
+  // The C library's clock rather than std::chrono's, whose error path (a
+  // system_error and its formatted message) would weigh on the web page's
+  // module; gettimeofday, as mingw-w64 has no timespec_get.
+  timeval now{};
+  gettimeofday(&now, nullptr);
+  const auto ms = static_cast<std::uint64_t>(now.tv_sec % (24LL * 60 * 60)) * 1000 +
+                  static_cast<std::uint64_t>(now.tv_usec / 1000);
+  SetRandSeed(ms);
 }

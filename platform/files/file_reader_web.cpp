@@ -1,5 +1,5 @@
-// TFileReader in a browser: the file is fetched from the page's own folder,
-// anew every time, within a bound, and read from the bytes that came; under
+// TFileReader in a browser: the file is asked of the page's own folder every
+// time, within a bound, and read from the bytes that came; under
 // node (where the web build's tests run) it is read from the disk instead.
 // The bytes stay with the page's script and come into the program's memory a
 // read at a time: that memory, once grown, is never given back to the page.
@@ -28,14 +28,16 @@ EM_JS(int, NewFileNumber, (), {
 // failed answer, a network error, a redirect (a server's folder listing), or
 // no whole answer within boundMs. Meanwhile the document's root has the class
 // danse-waiting, which the page shows. However it ends, the request is
-// aborted: what is still coming is dropped.
+// aborted: what is still coming is dropped. The browser's copy is kept but
+// checked with the server each time: an unchanged file costs a round trip
+// (304), a changed one comes whole.
 EM_ASYNC_JS(double, FetchFile, (const char* name, int number, double boundMs), {
   const root = document.documentElement;
   const request = new AbortController();
   const bound = setTimeout(() => request.abort(), boundMs);
   root.classList.add("danse-waiting");
   try {
-    const answer = await fetch(UTF8ToString(name), {cache: "no-store", signal: request.signal});
+    const answer = await fetch(UTF8ToString(name), {cache: "no-cache", signal: request.signal});
     if (!answer.ok || answer.redirected) return -1;
     const bytes = new Uint8Array(await answer.arrayBuffer());
     Module.danseFiles.bytes.set(number, bytes);

@@ -77,7 +77,8 @@ void TApplication::Initialize(std::unique_ptr<TBackend> backend) {
 void TApplication::StartUpFailed() {
   std::string message = CurrentMessage();
   std::replace(message.begin(), message.end(), '\n', ' ');
-  std::fprintf(stderr, "cannot start: %s\n", message.c_str());
+  // Not fprintf: its formatting would come into the web page's module for this one line.
+  std::fputs(("cannot start: " + message + "\n").c_str(), stderr);
   std::exit(1);
 }
 

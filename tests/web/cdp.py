@@ -114,6 +114,12 @@ class TChromium(engines.TBrowser):
     def Navigate(self, url):
         self.Send("Page.navigate", url=url)
 
+    def EmulateNetwork(self, latencyMs, downBitsPerSecond, upBitsPerSecond):
+        """Every request of the page as over a slower link: its round trip and throughputs."""
+        self.Send("Network.enable")
+        self.Send("Network.emulateNetworkConditions", offline=False, latency=latencyMs,
+                  downloadThroughput=downBitsPerSecond / 8, uploadThroughput=upBitsPerSecond / 8)
+
     def Back(self):
         history = self.Send("Page.getNavigationHistory")
         self.Send("Page.navigateToHistoryEntry", entryId=history["entries"][history["currentIndex"] - 1]["id"])

@@ -8,7 +8,8 @@ headed on a private Xvfb display, where real keys are pressed with xdotool.
 Every browser gives Eval (an expression's value, promises awaited, as JSON gives it), WaitFor,
 Click, Tap, Press ("Space", "Enter", "Escape"), Screenshot (a PIL image of a rectangle of the
 viewport, in device pixels), SetViewport, ResetViewport, ZoomIn, ZoomReset, Hide, Show,
-Navigate, Back, HasAccessible (a role and name on the engine's accessibility tree) and close."""
+Navigate, Back, HasAccessible (a role and name on the engine's accessibility tree) and close;
+Chromium also EmulateNetwork (a slower link's round trip and throughputs)."""
 import json
 import os
 import select

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# The web zip of this build, tried as a user would: its files at the top level, then the
-# unpacked site served and checked like the built one, in each browser engine.
-#   package_check.sh SOURCE-DIR BUILD-DIR WORK-DIR
+# The web zip of this build, tried as a user would: its files at the top level, each
+# precompressed sibling the gzip of its file, then the unpacked site served and checked like
+# the built one, in each browser engine (or as the page check's options after WORK-DIR say:
+# --engines, --server nginx).
+#   package_check.sh SOURCE-DIR BUILD-DIR WORK-DIR [PAGE-CHECK-OPTION...]
 set -euo pipefail
 source_dir=$1 build=$2 work=$3
+shift 3
 rm -rf "$work"
 mkdir -p "$work"
 zip=$("$source_dir/packaging/web/build.sh" "$work/dist" "$build" | tail -1)
-listed=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-expected="LISEZMOI.txt danse-sans.woff2 danse.js danse.wasm favicon.png index.html mademoiselle.bmp "
+listed=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
+expected="LISEZMOI.txt LISEZMOI.txt.gz danse-sans.woff2 danse.js danse.js.gz danse.wasm danse.wasm.gz favicon.png"
+expected+=" index.html index.html.gz mademoiselle.bmp "
 if [ "$listed" != "$expected" ]; then
   echo "the zip holds: $listed"
   echo "expected:      $expected"
@@ -16,4 +20,11 @@ if [ "$listed" != "$expected" ]; then
 fi
 echo "ok   the zip's files: $listed"
 unzip -q "$zip" -d "$work/unpacked"
-exec /usr/bin/python3 "$source_dir/tests/web/page_check.py" "$work/unpacked" "$work/page"
+for packed in "$work/unpacked"/*.gz; do
+  if ! gzip -dc "$packed" | cmp -s - "${packed%.gz}"; then
+    echo "FAIL $(basename "$packed") is not the gzip of $(basename "${packed%.gz}")"
+    exit 1
+  fi
+done
+echo "ok   each .gz is the gzip of its file"
+exec /usr/bin/python3 "$source_dir/tests/web/page_check.py" "$work/unpacked" "$work/page" "$@"

@@ -13,10 +13,14 @@ page's budget), a picture that grows the page's memory, clicks during a dance, a
 page, the window on phones, tablets and large screens, the window on denser screens (the canvas at
 the screen's pixels, the picture sampled there, the caption at the screen's resolution), and a
 reader's minimum font size. Every wait is for a state read from the page; the bounds only guard
-against a hang. Exit 77: none of the engines is installed (skipped)."""
+against a hang. With --server nginx the copy is served by Debian's nginx under a subfolder, its
+precompressed files sent as they are, and the picture's answers are read from its log; the rows
+that need a server that drops or trickles an answer are left to scripts/serve-site.py's.
+Exit 77: none of the engines is installed, or nginx is asked for and missing (skipped)."""
 import argparse
 import base64
 import json
+import os
 import shutil
 import signal
 import struct
@@ -26,6 +30,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import engines  # noqa: E402
+import nginx_site  # noqa: E402
 import site_copy  # noqa: E402
 
 from PIL import Image  # noqa: E402
@@ -234,6 +239,23 @@ PLACES = {
     "the box's text": CENTRE % "dialog[open] .danse-box-text",
     "the box's title": CENTRE % "dialog[open] .danse-title",
 }
+
+# The server's answers to the picture's requests from the first dance on (those before it, for the
+# error boxes, were 404s), in order, where the server's log tells them: the status, the encoding,
+# and whether the browser asked with its copy's validators (If-None-Match, If-Modified-Since).
+# WebKit's session under its driver (MiniBrowser --automation) keeps no HTTP cache: it sends no
+# validator for any file, so the picture comes whole every time.
+KEPT_COPY = [
+    ("the first press of a visit: the picture whole, compressed on the fly", 200, "gzip", False),
+    ("the next press, the picture unchanged: asked whether it changed, nothing sent", 304, "", True),
+    ("the press after the picture changed on the server: the new one whole", 200, "gzip", True),
+]
+NO_COPY = [
+    ("the first press of a visit: the picture whole, compressed on the fly", 200, "gzip", False),
+    ("the next press, in a session that keeps no copy: the picture whole again", 200, "gzip", False),
+    ("the press after the picture changed on the server: the new one whole", 200, "gzip", False),
+]
+PICTURE_ANSWERS = {"chromium": KEPT_COPY, "firefox": KEPT_COPY, "webkit": NO_COPY}
 
 # Each way the picture can fail to come or to read, and the box's text.
 FAILURE_TABLE = [
@@ -607,7 +629,10 @@ class PageCheck:
     def CheckFailures(self):
         served = Path(self.site.folder) / PICTURE
         original = (Path(self.site.folder).parent / "original" / PICTURE).read_bytes()
-        for how, text in FAILURE_TABLE:
+        started = time.time()
+        for row, (how, text) in enumerate(FAILURE_TABLE):
+            if how == "network error" and not self.site.faults:
+                continue
             before = self.Puts()
             if served.is_dir():
                 served.rmdir()
@@ -624,10 +649,18 @@ class PageCheck:
                 served.write_bytes(b"<html>Not here</html>\n" * 8)
             elif how == "over the page's budget":
                 served.write_bytes(RunLengthPicture(16384, 16384)[0])
+            if served.is_file():
+                # Each row's file a modification time of its own, later than the row before's and
+                # earlier than any file written after: the page asks the server whether its copy
+                # changed, servers tell the time in whole seconds, and these rows follow one
+                # another within one, as no person replacing the picture does.
+                stamp = started - len(FAILURE_TABLE) + row
+                os.utime(served, (stamp, stamp))
             memory = self.Eval(MEMORY)
             self.browser.Click(*self.ButtonCentre())
             self.WaitForBox()
-            self.site.Drop("/" + PICTURE, False)
+            if how == "network error":
+                self.site.Drop("/" + PICTURE, False)
             self.Expect(f"{how}: box text", self.Eval("document.querySelector('.danse-box-text').textContent"), text)
             if how == "over the page's budget":
                 self.Expect(f"{how}: refused before the page's memory grew", self.Eval(MEMORY), memory)
@@ -635,6 +668,15 @@ class PageCheck:
             self.Expect(f"{how}: nothing drawn", self.Puts(), before)
         served.unlink()
         served.write_bytes(original)
+
+    def CheckAnswers(self):
+        """The picture's answers for the dances so far, as the server's log tells them."""
+        rows = PICTURE_ANSWERS[self.browser.name]
+        found = lambda: [a for a in self.site.Answers(PICTURE) if a[0] != 404]
+        answers = engines.WaitFor("the picture's answers in the server's log",
+                                  lambda: len(found()) >= len(rows) and found())
+        for (what, *expected), (status, _, encoding, asked) in zip(rows, answers):
+            self.Expect(f"the picture's answer, {what}", [status, encoding, asked], expected)
 
     def CheckTrickle(self):
         """A server that all but stalls: the page shows it waits, then gives up at its bound with the
@@ -854,12 +896,15 @@ class PageCheck:
         self.CloseBox("Enter")
 
 
-def RunEngine(engine, source, work):
+def RunEngine(engine, source, work, server):
     """Every table in one engine; returns its failures."""
     shutil.rmtree(work, ignore_errors=True)
     (work / "original").mkdir(parents=True)
     shutil.copyfile(source / PICTURE, work / "original" / PICTURE)
-    site = site_copy.TSite(source, work / "site", RECORDER)
+    if server == "nginx":
+        site = nginx_site.TNginxSite(source, work, "site", RECORDER)
+    else:
+        site = site_copy.TSite(source, work / "site", RECORDER)
     (work / "site" / ELSEWHERE).write_text('<!DOCTYPE html>\n<html lang="fr"><title>ailleurs</title><p>Ailleurs.</html>\n')
     failures = []
     try:
@@ -872,8 +917,11 @@ def RunEngine(engine, source, work):
             picture = check.CheckDance()
             check.CheckTrailKept()
             check.CheckReplaced(picture)
+            if server == "nginx":
+                check.CheckAnswers()
             check.CheckFailures()
-            check.CheckTrickle()
+            if site.faults:
+                check.CheckTrickle()
             check.CheckMemoryGrown(picture)
             check.CheckClicksDuringDance(picture)
             check.CheckHiddenDance(picture)
@@ -899,17 +947,21 @@ def main():
     parser.add_argument("site", type=Path)
     parser.add_argument("work", type=Path)
     parser.add_argument("--engines", default=",".join(engines.ENGINES))
+    parser.add_argument("--server", choices=("serve-site", "nginx"), default="serve-site")
     args = parser.parse_args()
     # A hang guard's end (ctest's timeout) still closes the browsers and their displays.
     signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(f"stopped by signal {number}"))
     chosen = args.engines.split(",")
+    if args.server == "nginx" and nginx_site.Missing():
+        print(f"skipped: {nginx_site.Missing()}")
+        return 77
     failures, ran = [], []
     for engine in chosen:
         missing = engines.Missing(engine)
         if missing:
             print(f"skipped in {engine}: {missing}")
             continue
-        failures += RunEngine(engine, args.site, args.work / engine)
+        failures += RunEngine(engine, args.site, args.work / engine, args.server)
         ran.append(engine)
     if not ran:
         return 77

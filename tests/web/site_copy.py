@@ -1,6 +1,7 @@
 """A copy of the web build's site for a test or the benchmark to change: a recorder script loaded
 before the program, in any engine (none has to offer a way to inject it), served on 127.0.0.1
 by scripts/serve-site.py's server, which can also drop the answer to a request or trickle it."""
+import gzip
 import importlib.util
 import shutil
 import threading
@@ -19,16 +20,29 @@ def LoadServer():
     return module
 
 
+def CopySite(source, folder, recorder):
+    """The site copied to folder, its page loading the recorder first."""
+    folder = Path(folder)
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.copytree(source, folder)
+    (folder / RECORDER_NAME).write_text(recorder)
+    page = folder / "index.html"
+    html = page.read_text()
+    head = html.index("<head>") + len("<head>")
+    page.write_text(html[:head] + f'\n<script src="{RECORDER_NAME}"></script>' + html[head:])
+    # A server that sends the precompressed sibling as it is would send the page without it.
+    packed = folder / "index.html.gz"
+    if packed.exists():
+        packed.write_bytes(gzip.compress(page.read_bytes(), mtime=0))
+
+
 class TSite:
+    # Whether this server can drop or trickle an answer.
+    faults = True
+
     def __init__(self, source, folder, recorder):
         self.folder = Path(folder)
-        shutil.rmtree(self.folder, ignore_errors=True)
-        shutil.copytree(source, self.folder)
-        (self.folder / RECORDER_NAME).write_text(recorder)
-        page = self.folder / "index.html"
-        html = page.read_text()
-        head = html.index("<head>") + len("<head>")
-        page.write_text(html[:head] + f'\n<script src="{RECORDER_NAME}"></script>' + html[head:])
+        CopySite(source, self.folder, recorder)
         self.dropped = set()  # paths whose requests get no answer
         self.trickled = set()  # paths whose answers come a few bytes a second
         self.abandoned = 0  # trickled answers whose client went before the end

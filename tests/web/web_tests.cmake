@@ -44,6 +44,15 @@ add_test(NAME web_package
           ${CMAKE_CURRENT_BINARY_DIR}/web-package)
 set_tests_properties(web_package PROPERTIES LABELS "web;package" SKIP_RETURN_CODE 77 TIMEOUT 3000)
 
+# The same zip served by Debian's nginx under a subfolder, its precompressed files sent as they
+# are, the picture revalidated (304) and compressed on the fly: one test per engine.
+foreach(engine chromium firefox webkit)
+  add_test(NAME web_nginx_${engine}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
+            ${CMAKE_CURRENT_BINARY_DIR}/web-nginx-${engine} --engines ${engine} --server nginx)
+  set_tests_properties(web_nginx_${engine} PROPERTIES LABELS "web;package" SKIP_RETURN_CODE 77 TIMEOUT 1800)
+endforeach()
+
 # The README's picture of the page, taken from this build's site as scripts/screenshots.sh
 # takes it, checked for its size and that it is not blank.
 add_test(NAME screenshots_web
