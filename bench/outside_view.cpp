@@ -80,7 +80,8 @@ TPrivateDisplay::TPrivateDisplay() {
   }
   close(pipeFds[0]);
   if (got == 0) return;
-  name_ = ":" + std::string(number, std::strcspn(number, "\n"));
+  name_ = std::to_string(std::atoi(number));
+  name_.insert(name_.begin(), ':');
   display_ = XOpenDisplay(name_.c_str());
   if (!display_) return;
   XSetErrorHandler(IgnoreXError);
@@ -177,8 +178,10 @@ namespace {
 // timer of an idle loop (GLib's seconds timers) at most.
 constexpr long long StartWaitMs = 2000;
 
-// Whether the line of /proc/<pid>/syscall is a wait for input: poll or
-// epoll_wait with no end or a far one, ppoll or select with none.
+// Whether the line of /proc/<pid>/syscall is a wait for input: poll with
+// no end, or over more than one descriptor with a far one (a loop's wait
+// beside GLib's timers; libdbus's blocking call waits on its one socket
+// for 25 s), epoll_wait alike, ppoll or select with none.
 bool WaitsForInput(const std::string& line) {
   std::istringstream fields(line);
   long number = -1;
@@ -186,13 +189,14 @@ bool WaitsForInput(const std::string& line) {
   unsigned long long args[6] = {};
   for (auto& arg : args) fields >> std::hex >> arg;
   if (!fields) return false;
+  const auto noEnd = [](unsigned long long timeout) { return static_cast<int>(timeout & 0xffffffffULL) < 0; };
   const auto far = [](unsigned long long timeout) {
     const auto ms = static_cast<int>(static_cast<unsigned>(timeout & 0xffffffffULL));
     return ms < 0 || ms > StartWaitMs;
   };
   switch (number) {
     case 7:  // poll
-      return far(args[2]);
+      return noEnd(args[2]) || (args[1] > 1 && far(args[2]));
     case 271:  // ppoll
       return args[2] == 0;
     case 23:   // select
@@ -200,7 +204,7 @@ bool WaitsForInput(const std::string& line) {
       return args[4] == 0;
     case 232:  // epoll_wait
     case 281:  // epoll_pwait
-      return far(args[3]);
+      return noEnd(args[3]) || far(args[3]);
     default:
       return false;
   }

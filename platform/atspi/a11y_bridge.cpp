@@ -82,13 +82,33 @@ std::string RuntimeFolderBus() {
   return "unix:path=" + EscapeAddressValue(path);
 }
 
+// A session bus that took the connection and had not answered when the
+// program started (a stopped daemon): the others were sent to DisabledBus,
+// and this one is watched until it answers.
+struct TSilentSessionBus {
+  std::string Address;
+  bool Answered = false;
+};
+
+TSilentSessionBus& SilentSessionBus() {
+  static TSilentSessionBus bus;
+  return bus;
+}
+
 // The session bus libdbus would pick: its variable, else the runtime
-// folder's socket. Its last resort, autolaunch, is never taken (see
-// GuardSessionBus).
+// folder's socket; the silent one once it has answered. Its last resort,
+// autolaunch, is never taken (see GuardSessionBus).
 std::string SessionBusAddress() {
   const std::string address = Env("DBUS_SESSION_BUS_ADDRESS");
-  if (address == DisabledBus) return {};
+  if (address == DisabledBus) return SilentSessionBus().Answered ? SilentSessionBus().Address : std::string();
   return address.empty() ? RuntimeFolderBus() : address;
+}
+
+// Sends libdbus's callers away from a bus that holds them, remembering it
+// when it may yet answer.
+void DisableSessionBus(const std::string& address, TBusAnswer answer) {
+  if (answer == baSilent) SilentSessionBus().Address = address;
+  setenv("DBUS_SESSION_BUS_ADDRESS", DisabledBus, 1);
 }
 
 // The bridge's own greeting waits 25 s on a bus that does not answer: each
@@ -174,18 +194,18 @@ bool HungUp(DBusConnection* bus) {
 
 void GuardSessionBus() {
   const std::string named = Env("DBUS_SESSION_BUS_ADDRESS");
-  if (named.empty()) {
-    // Left unset, libdbus would start a bus of its own (dbus-launch
-    // --autolaunch, for SDL as for anyone), slow to come and left running
-    // after we end; the runtime folder's bus is taken only if it answers.
-    const std::string runtime = RuntimeFolderBus();
-    const bool usable = !runtime.empty() && BusGreets(runtime, BusAnswerTimeoutMs);
-    setenv("DBUS_SESSION_BUS_ADDRESS", usable ? runtime.c_str() : DisabledBus, 1);
-    return;
-  }
-  const TBusAnswer answer = ProbeBus(named, BusAnswerTimeoutMs);
-  if (answer == baSilent || (answer == baAnswers && !BusGreets(named, BusAnswerTimeoutMs)))
-    setenv("DBUS_SESSION_BUS_ADDRESS", DisabledBus, 1);
+  // Left unset, libdbus would start a bus of its own (dbus-launch
+  // --autolaunch, for SDL as for anyone), slow to come and left running
+  // after we end; the runtime folder's bus is taken only if it answers.
+  const std::string address = named.empty() ? RuntimeFolderBus() : named;
+  const TBusAnswer answer = address.empty() ? baAbsent : ProbeBus(address, SessionBusFirstAnswerMs);
+  const bool usable = answer == baUnchecked || (answer == baAnswers && BusGreets(address, BusAnswerTimeoutMs));
+  if (named.empty() && usable)
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  else if (named.empty())
+    DisableSessionBus(address, answer);
+  else if (answer == baSilent || (answer == baAnswers && !usable))
+    DisableSessionBus(address, answer);
 }
 
 void PrepareA11y(const std::string& applicationName) {
@@ -225,7 +245,14 @@ std::unique_ptr<TA11yBusWatch> WatchForA11yBus() {
   // worth watching for a bridge that could start.
   if (!Bridge().RanBefore && FreeDescriptors(A11yDescriptors) < A11yDescriptors) return nullptr;
   const std::string session = SessionBusAddress();
-  if (session.empty()) return nullptr;
-  auto watch = std::make_unique<TA11yBusWatch>(session, BusAnswerTimeoutMs);
+  const TSilentSessionBus& silent = SilentSessionBus();
+  std::unique_ptr<TA11yBusWatch> watch;
+  if (!session.empty())
+    watch = std::make_unique<TA11yBusWatch>(session, BusAnswerTimeoutMs);
+  else if (!silent.Address.empty())
+    watch = std::make_unique<TA11yBusWatch>(silent.Address, BusAnswerTimeoutMs,
+                                            [] { SilentSessionBus().Answered = true; });
+  else
+    return nullptr;
   return watch->Watching() ? std::move(watch) : nullptr;
 }

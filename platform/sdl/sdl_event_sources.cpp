@@ -17,8 +17,7 @@ constexpr int NoSocketSliceMs = 1;
 
 }  // namespace
 
-TSdlEventSources::TSdlEventSources(const TSdlWindowList& windows)
-    : windows_(windows), a11yBusWatch_(WatchForA11yBus()) {}
+TSdlEventSources::TSdlEventSources(const TSdlWindowList& windows) : windows_(windows) {}
 
 TSdlEventSources::~TSdlEventSources() = default;
 
@@ -33,6 +32,13 @@ void TSdlEventSources::KnowConnection() {
 TWaylandConnection& TSdlEventSources::Wayland() {
   KnowConnection();
   return wayland_;
+}
+
+void TSdlEventSources::StartA11yOnce() {
+  if (a11yStarted_) return;
+  a11yStarted_ = true;
+  StartA11yBridge();
+  a11yBusWatch_ = WatchForA11yBus();
 }
 
 void TSdlEventSources::ServeA11yBus() {
@@ -62,6 +68,7 @@ bool TSdlEventSources::TakeSdlEvent(SDL_Event& event) {
 }
 
 TSdlEventSources::TNext TSdlEventSources::WaitNext(SDL_Event& event, TA11yButton*& action) {
+  StartA11yOnce();
   for (;;) {
     if (TakeSdlEvent(event)) return nxEvent;
     action = actions_.Take();
@@ -74,6 +81,7 @@ TSdlEventSources::TNext TSdlEventSources::WaitNext(SDL_Event& event, TA11yButton
 }
 
 TSdlEventSources::TNext TSdlEventSources::PollNext(SDL_Event& event, TA11yButton*& action) {
+  StartA11yOnce();
   glib_.DispatchPending();
   ServeA11yBus();
   if (TakeSdlEvent(event)) return nxEvent;
