@@ -8,6 +8,7 @@
 
 #include "platform/basics/exceptions.h"
 #include "platform/classic/paint.h"
+#include "platform/sdl/sdl_font_file.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::string MatchFontFile(const std::string& family) {
 }
 
 TSdlFont::TSdlFont(const TFont& font) {
-  const std::string file = MatchFontFile(font.Name);
+  const std::string file = FontFileFor(font.Name, UserFontFileCache(), MatchFontFile);
   if (file.empty()) throw Exception("no font for \"" + font.Name + "\": fontconfig knows no font file");
   // SDL_ttf's point size at its 72 dpi is the em height in pixels. A
   // negative height is that character height; a positive one includes the
