@@ -4,9 +4,7 @@
 // connection watched for the bus's end; and the watch for a bus that comes.
 #include "platform/atspi/a11y_bridge.h"
 
-#include <atk-bridge.h>
 #include <atk/atk.h>
-#include <atspi/atspi.h>
 #include <dbus/dbus.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -16,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/atspi/a11y_bridge_library.h"
 #include "platform/atspi/a11y_keys.h"
 #include "platform/atspi/a11y_objects.h"
 #include "platform/atspi/bus_probe.h"
@@ -128,6 +127,7 @@ struct TBridge {
   bool RanBefore = false;
   DBusConnection* Bus = nullptr;
   bool ShortOfDescriptorsSaid = false;
+  bool NoLibrarySaid = false;
 };
 
 TBridge& Bridge() {
@@ -161,15 +161,28 @@ bool EnoughDescriptors() {
   return false;
 }
 
+// The bridge's library, once a bus is there to put it on; says once why not.
+const TA11yBridgeLibrary* LoadedBridge() {
+  const char* why = nullptr;
+  const TA11yBridgeLibrary* library = A11yBridgeLibrary(&why);
+  TBridge& bridge = Bridge();
+  if (!library && !bridge.NoLibrarySaid)
+    std::fprintf(stderr, "no accessibility bridge, screen readers will not see this program: %s\n", why);
+  bridge.NoLibrarySaid |= library == nullptr;
+  return library;
+}
+
 bool StartBridge() {
   if (Disabled() || !EnoughDescriptors()) return false;
   const std::string address = FindA11yBus();
   if (address.empty()) return false;
+  const TA11yBridgeLibrary* library = LoadedBridge();
+  if (!library) return false;
   setenv("AT_SPI_BUS_ADDRESS", address.c_str(), 1);
-  if (Muted([] { return atk_bridge_adaptor_init(nullptr, nullptr); }) != 0) return false;
+  if (Muted([library] { return library->Init(nullptr, nullptr); }) != 0) return false;
   // The connection the bridge has just made (libatspi keeps one): connected,
   // so this only hands it over.
-  DBusConnection* bus = Muted([] { return atspi_get_a11y_bus(); });
+  DBusConnection* bus = Muted([library] { return library->A11yBus(); });
   Bridge().Bus = bus ? dbus_connection_ref(bus) : nullptr;
   return true;
 }
@@ -232,7 +245,9 @@ bool A11yBridgeLost() {
 void StopA11yBridge() {
   TBridge& bridge = Bridge();
   if (!bridge.Runs) return;
-  Muted([] { atk_bridge_adaptor_cleanup(); });
+  // A bridge ran, so its library is loaded.
+  const TA11yBridgeLibrary* library = A11yBridgeLibrary(nullptr);
+  Muted([library] { library->Cleanup(); });
   ForgetBridgeNumbers(TA11yApplication::Instance());
   if (bridge.Bus) dbus_connection_unref(bridge.Bus);
   bridge.Bus = nullptr;
