@@ -1,7 +1,5 @@
-// Font lookup through fontconfig and unsmoothed text through SDL_ttf.
+// A face opened by its kept or matched file, and unsmoothed text through SDL_ttf.
 #include "platform/sdl/sdl_font.h"
-
-#include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
 #include <memory>
@@ -9,28 +7,6 @@
 #include "platform/basics/exceptions.h"
 #include "platform/classic/paint.h"
 #include "platform/sdl/sdl_font_file.h"
-
-namespace {
-
-struct TFcDeleter {
-  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-using TFcPatternHandle = std::unique_ptr<FcPattern, TFcDeleter>;
-
-}  // namespace
-
-std::string MatchFontFile(const std::string& family) {
-  TFcPatternHandle pattern(FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str())));
-  if (!pattern) return {};
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
-  FcResult result = FcResultNoMatch;
-  TFcPatternHandle match(FcFontMatch(nullptr, pattern.get(), &result));
-  if (!match) return {};
-  FcChar8* file = nullptr;
-  if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file) return {};
-  return reinterpret_cast<const char*>(file);
-}
 
 TSdlFont::TSdlFont(const TFont& font) {
   const std::string file = FontFileFor(font.Name, UserFontFileCache(), MatchFontFile);
