@@ -1,7 +1,8 @@
 // danse's start beside a bare SDL2 window's (bench/peer/bare_sdl_window.cpp),
 // both watched from outside on the benchmark's own Xvfb, in rounds whose
 // order alternates: from fork to the window's pixels settled, and, once the
-// program waits for input, its resident size and the libraries it maps. Each
+// program is back in its loop waiting for input, its resident size and the
+// libraries it maps. Each
 // prints danse ÷ the bare window; the session is bare (no session bus) or a
 // desktop's (a session bus that starts the accessibility bus).
 #include <benchmark/benchmark.h>
@@ -95,10 +96,13 @@ bool LearnSettledPicture(TProgram& program, const std::string& folder, const std
     if (now.empty()) return false;
     if (now == before) {
       program.Settled = std::move(now);
-      return true;
+      break;
     }
     before = std::move(now);
   }
+  // Its picture once more from its loop: what a start-up step still under
+  // way would have changed is in it.
+  return started.WaitUntilBackInItsLoop(program.Settled);
 }
 
 // One timed start: fork to settled pixels; then, at rest, its memory.
@@ -106,7 +110,7 @@ bool StartOnce(TProgram& program, const std::string& folder, const std::vector<s
   outside::TStartedProgram started(program.Path, folder, env);
   if (!started.WaitForWindow() || !started.WaitForPixels(program.Settled)) return false;
   program.Seconds.push_back(started.Elapsed());
-  if (!started.WaitUntilResting()) return false;
+  if (!started.WaitUntilBackInItsLoop(program.Settled)) return false;
   program.ResidentKb.push_back(static_cast<double>(started.ResidentKb()));
   program.Libraries.push_back(started.LibrariesMapped());
   return true;

@@ -223,6 +223,18 @@ bool TStartedProgram::WaitUntilResting() const {
   return false;
 }
 
+bool TStartedProgram::WaitUntilBackInItsLoop(const TPixels& settled) {
+  if (!WaitUntilResting()) return false;
+  Display* display = TPrivateDisplay::Instance().Connection();
+  const GC gc = XCreateGC(display, window_, 0, nullptr);
+  XSetForeground(display, gc, 0x123456);  // in no settled picture's corner
+  XFillRectangle(display, window_, gc, 0, 0, 8, 8);
+  XFreeGC(display, gc);
+  XClearArea(display, window_, 0, 0, 8, 8, True);  // its background stays; an expose comes
+  XSync(display, False);
+  return WaitForPixels(settled) && WaitUntilResting();
+}
+
 long TStartedProgram::ResidentKb() const {
   std::ifstream rollup("/proc/" + std::to_string(pid_) + "/smaps_rollup");
   for (std::string line; std::getline(rollup, line);)

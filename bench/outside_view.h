@@ -57,6 +57,11 @@ class TStartedProgram {
   // Waits until its main thread sleeps in a wait for input (poll, select,
   // epoll); false when it ended first.
   bool WaitUntilResting() const;
+  // Draws over a corner of its window and exposes it, then waits for the
+  // program to paint settled over it and sleep again: a wait that looked
+  // like rest but was inside some start-up step (a reply awaited without
+  // end) cannot paint, so after this the program has been back in its loop.
+  bool WaitUntilBackInItsLoop(const TPixels& settled);
   // Seconds from the fork to now.
   double Elapsed() const;
   // Its resident size in kB and the shared libraries it maps.
