@@ -1,7 +1,11 @@
 // The SDL window's costs under a real display (run under Xvfb, or a Wayland
-// compositor with SDL_VIDEODRIVER=wayland): start-up to the first painted
-// window, one present of a 700 x 500 rectangle, and a dance's frame on the
-// main form at 1x, 1.5x and 2x, beside the pause it follows.
+// compositor with SDL_VIDEODRIVER=wayland): a window made to its first paint,
+// one present of a 700 x 500 rectangle, and a dance's frame on the main form
+// at 1x, 1.5x and 2x, beside the pause it follows. One backend serves them
+// all for the whole run: a backend's end quits SDL, and with it every other
+// backend's windows, so each figure would depend on what ran before it. The
+// program's own start, SDL's included, is timed from outside
+// (startup_bench.cpp, beside_bare_sdl_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -35,40 +39,7 @@ bool HaveDisplay(benchmark::State& state) {
   return false;
 }
 
-// SDL and fonts started, the window made, placed, mapped and painted.
-void BM_StartUpToFirstPaint(benchmark::State& state) {
-  if (!HaveDisplay(state)) return;
-  for (auto _ : state) {
-    TSdlBackend backend;
-    auto window = backend.OpenWindow(MainWindowParams());
-    auto button = window->AddButton(ButtonParams());
-    button->SetFocus();
-    window->Show();
-    benchmark::DoNotOptimize(window->ClientSurface().Pixels);
-  }
-}
-BENCHMARK(BM_StartUpToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-// What each frame of a dance costs beyond its drawing.
-void BM_Present700x500(benchmark::State& state) {
-  if (!HaveDisplay(state)) return;
-  TSdlBackend backend;
-  TWindowParams params = MainWindowParams();
-  params.Width = 760;
-  params.Height = 580;
-  auto window = backend.OpenWindow(params);
-  window->Show();
-  std::uint32_t shade = 0;
-  for (auto _ : state) {
-    // A changing picture, so nothing can be skipped as unchanged.
-    const TSurface surface = window->ClientSurface();
-    surface.Row(250)[350] = ++shade;
-    window->Present({0, 0, 700, 500});
-  }
-}
-BENCHMARK(BM_Present700x500)->Unit(benchmark::kMicrosecond);
-
-// The application's backend, one for every density.
+// The run's one backend, at the density asked for the windows opened next.
 testsupport::TSdlBackendAt& BackendAt(int pixelsPerInch) {
   static testsupport::TSdlBackendAt* backend = [] {
     auto made = std::make_unique<testsupport::TSdlBackendAt>(96);
@@ -79,6 +50,38 @@ testsupport::TSdlBackendAt& BackendAt(int pixelsPerInch) {
   backend->SetPixelsPerInch(pixelsPerInch);
   return *backend;
 }
+
+// The main window made, its button added and focused, mapped and painted.
+void BM_WindowToFirstPaint(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  TBackend& backend = BackendAt(96);
+  for (auto _ : state) {
+    auto window = backend.OpenWindow(MainWindowParams());
+    auto button = window->AddButton(ButtonParams());
+    button->SetFocus();
+    window->Show();
+    benchmark::DoNotOptimize(window->ClientSurface().Pixels);
+  }
+}
+BENCHMARK(BM_WindowToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// What each frame of a dance costs beyond its drawing.
+void BM_Present700x500(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  TWindowParams params = MainWindowParams();
+  params.Width = 760;
+  params.Height = 580;
+  auto window = BackendAt(96).OpenWindow(params);
+  window->Show();
+  std::uint32_t shade = 0;
+  for (auto _ : state) {
+    // A changing picture, so nothing can be skipped as unchanged.
+    const TSurface surface = window->ClientSurface();
+    surface.Row(250)[350] = ++shade;
+    window->Present({0, 0, 700, 500});
+  }
+}
+BENCHMARK(BM_Present700x500)->Unit(benchmark::kMicrosecond);
 
 // Frames of a dance on the main form on a screen of the argument's density:
 // the next rectangle, the sample-sized picture stretched into it at the

@@ -195,6 +195,7 @@ class TBareBus {
   TBareBus(const TBareBus&) = delete;
   TBareBus& operator=(const TBareBus&) = delete;
   const std::string& Address() const { return address_; }
+  pid_t Pid() const { return pid_; }
 
  private:
   std::string address_;
@@ -459,6 +460,36 @@ TEST(A11yBridgeDescriptors, StartsWithExactlyEnoughAndSaysOnceWhenShort) {
         },
         testing::ExitedWithCode(0), c.Said);
   }
+}
+
+// A session bus stopped when the program starts (a dbus-daemon sent
+// SIGSTOP) is sent away from libdbus's callers, and watched: its first
+// answer, once it is continued, is news, as a bus that comes later is.
+TEST(A11yBusWatch, AStoppedSessionBusIsNewsWhenItAnswersAgain) {
+  if (std::system("command -v dbus-daemon >/dev/null") != 0) GTEST_SKIP() << "no dbus-daemon";
+  const TScratchFolder scratch("danse-a11y");
+  const TBareBus bus(scratch.Path());
+  ASSERT_FALSE(bus.Address().empty());
+  TEnvironment session("DBUS_SESSION_BUS_ADDRESS");
+  TEnvironment disabled("NO_AT_BRIDGE");
+  disabled.Set(std::nullopt);
+  session.Set(bus.Address());
+  ASSERT_EQ(kill(bus.Pid(), SIGSTOP), 0);
+  struct TContinue {
+    pid_t Pid;
+    ~TContinue() { kill(Pid, SIGCONT); }
+  } continueAtEnd{bus.Pid()};
+  GuardSessionBus();
+  EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "disabled:");
+  const std::unique_ptr<TA11yBusWatch> watch = WatchForA11yBus();
+  ASSERT_TRUE(watch && watch->Watching()) << "no watch for the stopped bus";
+  for (int i = 0; i < 10; ++i) g_main_context_iteration(nullptr, FALSE);
+  EXPECT_FALSE(watch->TakeNews()) << "news from a bus still stopped";
+  ASSERT_EQ(kill(bus.Pid(), SIGCONT), 0);
+  EXPECT_TRUE(NewsCame(*watch)) << "no news once the bus answered";
+  // Watching it now as any session bus: the accessibility bus's name is news.
+  const TNameOwner a11yBus(bus.Address(), "org.a11y.Bus");
+  EXPECT_TRUE(NewsCame(*watch)) << "the accessibility bus came";
 }
 
 }  // namespace

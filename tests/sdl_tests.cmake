@@ -14,6 +14,8 @@ find_package(PkgConfig REQUIRED)
 # Its own fontconfig user, beside the backend's.
 pkg_check_modules(DANSE_TEST_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_link_libraries(sdl_backend_test PRIVATE PkgConfig::DANSE_TEST_FONTCONFIG)
+# The font file kept between starts.
+danse_add_test(sdl_font_file_test SOURCES sdl_font_file_test.cpp LIBS danse_sdl danse_test_support)
 # SDL's keys for readers, and the keyboard layout a Wayland compositor sends.
 pkg_check_modules(DANSE_TEST_XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
 danse_add_test(sdl_a11y_key_of_test SOURCES sdl_a11y_key_of_test.cpp LIBS danse_sdl PkgConfig::DANSE_TEST_XKBCOMMON)
@@ -136,7 +138,9 @@ add_test(NAME a11y_late
 add_test(NAME a11y_late_wayland
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/a11y_late_e2e.sh $<TARGET_FILE:danse> ${CMAKE_CURRENT_BINARY_DIR}/a11y-late-wayland
           wayland)
-set_tests_properties(a11y_late a11y_late_wayland PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+add_test(NAME a11y_stopped_session_bus
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/a11y_late_e2e.sh $<TARGET_FILE:danse> ${CMAKE_CURRENT_BINARY_DIR}/a11y-stopped-bus x11 stopped)
+set_tests_properties(a11y_late a11y_late_wayland a11y_stopped_session_bus PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
 # ulimit -n 5 to 20: it runs, with readers or saying it has none, or names the cause and ends.
 add_test(NAME fd_limit
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fd_limit_e2e.sh $<TARGET_FILE:danse>

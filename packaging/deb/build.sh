@@ -64,7 +64,10 @@ shlibs=$(cd "$work" && dpkg-shlibdeps -O -edebian/danse/usr/bin/danse | sed -n '
 # The button's caption needs a sans-serif face that fontconfig can find; a
 # window natively on Wayland needs a libdecor plugin for its title bar (SDL
 # loads libdecor, which only recommends one) where the compositor draws none (GNOME).
-depends="$shlibs, fonts-dejavu-core, libdecor-0-plugin-1-cairo | libdecor-0-plugin-1"
+# Screen readers need the accessibility bridge, which the program opens itself
+# when an accessibility bus is there, and a font file is matched by fontconfig,
+# opened when no kept answer holds: dpkg-shlibdeps sees neither.
+depends="$shlibs, libatk-bridge2.0-0, libfontconfig1, fonts-dejavu-core, libdecor-0-plugin-1-cairo | libdecor-0-plugin-1"
 
 (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$root/DEBIAN/md5sums"
 installed_size=$(du -sk --exclude=DEBIAN "$root" | cut -f1)

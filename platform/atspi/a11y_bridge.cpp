@@ -4,9 +4,7 @@
 // connection watched for the bus's end; and the watch for a bus that comes.
 #include "platform/atspi/a11y_bridge.h"
 
-#include <atk-bridge.h>
 #include <atk/atk.h>
-#include <atspi/atspi.h>
 #include <dbus/dbus.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -16,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/atspi/a11y_bridge_library.h"
 #include "platform/atspi/a11y_keys.h"
 #include "platform/atspi/a11y_objects.h"
 #include "platform/atspi/bus_probe.h"
@@ -82,13 +81,33 @@ std::string RuntimeFolderBus() {
   return "unix:path=" + EscapeAddressValue(path);
 }
 
+// A session bus that took the connection and had not answered when the
+// program started (a stopped daemon): the others were sent to DisabledBus,
+// and this one is watched until it answers.
+struct TSilentSessionBus {
+  std::string Address;
+  bool Answered = false;
+};
+
+TSilentSessionBus& SilentSessionBus() {
+  static TSilentSessionBus bus;
+  return bus;
+}
+
 // The session bus libdbus would pick: its variable, else the runtime
-// folder's socket. Its last resort, autolaunch, is never taken (see
-// GuardSessionBus).
+// folder's socket; the silent one once it has answered. Its last resort,
+// autolaunch, is never taken (see GuardSessionBus).
 std::string SessionBusAddress() {
   const std::string address = Env("DBUS_SESSION_BUS_ADDRESS");
-  if (address == DisabledBus) return {};
+  if (address == DisabledBus) return SilentSessionBus().Answered ? SilentSessionBus().Address : std::string();
   return address.empty() ? RuntimeFolderBus() : address;
+}
+
+// Sends libdbus's callers away from a bus that holds them, remembering it
+// when it may yet answer.
+void DisableSessionBus(const std::string& address, TBusAnswer answer) {
+  if (answer == baSilent) SilentSessionBus().Address = address;
+  setenv("DBUS_SESSION_BUS_ADDRESS", DisabledBus, 1);
 }
 
 // The bridge's own greeting waits 25 s on a bus that does not answer: each
@@ -108,6 +127,7 @@ struct TBridge {
   bool RanBefore = false;
   DBusConnection* Bus = nullptr;
   bool ShortOfDescriptorsSaid = false;
+  bool NoLibrarySaid = false;
 };
 
 TBridge& Bridge() {
@@ -141,15 +161,28 @@ bool EnoughDescriptors() {
   return false;
 }
 
+// The bridge's library, once a bus is there to put it on; says once why not.
+const TA11yBridgeLibrary* LoadedBridge() {
+  const char* why = nullptr;
+  const TA11yBridgeLibrary* library = A11yBridgeLibrary(&why);
+  TBridge& bridge = Bridge();
+  if (!library && !bridge.NoLibrarySaid)
+    std::fprintf(stderr, "no accessibility bridge, screen readers will not see this program: %s\n", why);
+  bridge.NoLibrarySaid |= library == nullptr;
+  return library;
+}
+
 bool StartBridge() {
   if (Disabled() || !EnoughDescriptors()) return false;
   const std::string address = FindA11yBus();
   if (address.empty()) return false;
+  const TA11yBridgeLibrary* library = LoadedBridge();
+  if (!library) return false;
   setenv("AT_SPI_BUS_ADDRESS", address.c_str(), 1);
-  if (Muted([] { return atk_bridge_adaptor_init(nullptr, nullptr); }) != 0) return false;
+  if (Muted([library] { return library->Init(nullptr, nullptr); }) != 0) return false;
   // The connection the bridge has just made (libatspi keeps one): connected,
   // so this only hands it over.
-  DBusConnection* bus = Muted([] { return atspi_get_a11y_bus(); });
+  DBusConnection* bus = Muted([library] { return library->A11yBus(); });
   Bridge().Bus = bus ? dbus_connection_ref(bus) : nullptr;
   return true;
 }
@@ -174,18 +207,18 @@ bool HungUp(DBusConnection* bus) {
 
 void GuardSessionBus() {
   const std::string named = Env("DBUS_SESSION_BUS_ADDRESS");
-  if (named.empty()) {
-    // Left unset, libdbus would start a bus of its own (dbus-launch
-    // --autolaunch, for SDL as for anyone), slow to come and left running
-    // after we end; the runtime folder's bus is taken only if it answers.
-    const std::string runtime = RuntimeFolderBus();
-    const bool usable = !runtime.empty() && BusGreets(runtime, BusAnswerTimeoutMs);
-    setenv("DBUS_SESSION_BUS_ADDRESS", usable ? runtime.c_str() : DisabledBus, 1);
-    return;
-  }
-  const TBusAnswer answer = ProbeBus(named, BusAnswerTimeoutMs);
-  if (answer == baSilent || (answer == baAnswers && !BusGreets(named, BusAnswerTimeoutMs)))
-    setenv("DBUS_SESSION_BUS_ADDRESS", DisabledBus, 1);
+  // Left unset, libdbus would start a bus of its own (dbus-launch
+  // --autolaunch, for SDL as for anyone), slow to come and left running
+  // after we end; the runtime folder's bus is taken only if it answers.
+  const std::string address = named.empty() ? RuntimeFolderBus() : named;
+  const TBusAnswer answer = address.empty() ? baAbsent : ProbeBus(address, SessionBusFirstAnswerMs);
+  const bool usable = answer == baUnchecked || (answer == baAnswers && BusGreets(address, BusAnswerTimeoutMs));
+  if (named.empty() && usable)
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  else if (named.empty())
+    DisableSessionBus(address, answer);
+  else if (answer == baSilent || (answer == baAnswers && !usable))
+    DisableSessionBus(address, answer);
 }
 
 void PrepareA11y(const std::string& applicationName) {
@@ -212,7 +245,9 @@ bool A11yBridgeLost() {
 void StopA11yBridge() {
   TBridge& bridge = Bridge();
   if (!bridge.Runs) return;
-  Muted([] { atk_bridge_adaptor_cleanup(); });
+  // A bridge ran, so its library is loaded.
+  const TA11yBridgeLibrary* library = A11yBridgeLibrary(nullptr);
+  Muted([library] { library->Cleanup(); });
   ForgetBridgeNumbers(TA11yApplication::Instance());
   if (bridge.Bus) dbus_connection_unref(bridge.Bus);
   bridge.Bus = nullptr;
@@ -225,7 +260,14 @@ std::unique_ptr<TA11yBusWatch> WatchForA11yBus() {
   // worth watching for a bridge that could start.
   if (!Bridge().RanBefore && FreeDescriptors(A11yDescriptors) < A11yDescriptors) return nullptr;
   const std::string session = SessionBusAddress();
-  if (session.empty()) return nullptr;
-  auto watch = std::make_unique<TA11yBusWatch>(session, BusAnswerTimeoutMs);
+  const TSilentSessionBus& silent = SilentSessionBus();
+  std::unique_ptr<TA11yBusWatch> watch;
+  if (!session.empty())
+    watch = std::make_unique<TA11yBusWatch>(session, BusAnswerTimeoutMs);
+  else if (!silent.Address.empty())
+    watch = std::make_unique<TA11yBusWatch>(silent.Address, BusAnswerTimeoutMs,
+                                            [] { SilentSessionBus().Answered = true; });
+  else
+    return nullptr;
   return watch->Watching() ? std::move(watch) : nullptr;
 }

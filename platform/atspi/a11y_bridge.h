@@ -13,9 +13,10 @@
 // Call before anything else in the process talks to D-Bus (SDL does): a
 // session bus that takes connections but never answers would hold every
 // libdbus caller for good, and with none named libdbus starts one that
-// outlives us; either way the address becomes one that fails at once. With
-// none named, the runtime folder's bus is named if it answers. Cheap when
-// there is no bus.
+// outlives us; either way the address becomes one that fails at once (a bus
+// that has not answered yet is remembered, see WatchForA11yBus). With none
+// named, the runtime folder's bus is named if it answers. Cheap when there
+// is no bus, and short when it is silent.
 void GuardSessionBus();
 
 // Names the application root and fills in ATK's hooks (root, toolkit,
@@ -38,12 +39,19 @@ bool A11yBridgeLost();
 void StopA11yBridge();
 
 // While a session bus answers (and NO_AT_BRIDGE is not 1), a watch whose
-// news says when the accessibility bus came or went; null otherwise.
+// news says when the accessibility bus came or went; for the session bus
+// that had not answered at start-up, one whose news is its first answer;
+// null otherwise.
 std::unique_ptr<TA11yBusWatch> WatchForA11yBus();
 
 // How long one check of a bus may wait for it, and how long the session bus
 // may take to name the accessibility bus (starting its launcher if need be).
 constexpr int BusAnswerTimeoutMs = 250;
+// How long the start waits for the session bus's first answer: a daemon that
+// runs answers within a millisecond or two, and one that has not by then is
+// taken for a stopped one and watched until it answers, so that a slow bus
+// costs the bridge a moment and never the window its start.
+constexpr int SessionBusFirstAnswerMs = 20;
 constexpr int A11yAddressTimeoutMs = 1500;
 
 // What the bridge may open while it runs: its bus connection, its main

@@ -28,8 +28,22 @@ bool BusChangesHands(DBusMessage* message) {
 
 }  // namespace
 
-TA11yBusWatch::TA11yBusWatch(const std::string& sessionAddress, int timeoutMs)
-    : bus_(ConnectToBus(sessionAddress, timeoutMs)) {
+TA11yBusWatch::TA11yBusWatch(const std::string& sessionAddress, int timeoutMs) { Watch(sessionAddress, timeoutMs); }
+
+TA11yBusWatch::TA11yBusWatch(const std::string& sessionAddress, int timeoutMs, std::function<void()> onAnswer)
+    : address_(sessionAddress), timeoutMs_(timeoutMs), onAnswer_(std::move(onAnswer)), knock_(KnockOnBus(sessionAddress)) {
+  if (knock_.Get() < 0) return;
+  knockSource_ = g_unix_fd_add(knock_.Get(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+                               &TA11yBusWatch::Answered, this);
+}
+
+TA11yBusWatch::~TA11yBusWatch() {
+  if (knockSource_) g_source_remove(knockSource_);
+  if (source_) g_source_remove(source_);
+}
+
+void TA11yBusWatch::Watch(const std::string& sessionAddress, int timeoutMs) {
+  bus_ = ConnectToBus(sessionAddress, timeoutMs);
   int fd = -1;
   if (!bus_ || !dbus_connection_get_unix_fd(bus_.get(), &fd)) return;
   // No error argument: libdbus then sends the rules without waiting for the
@@ -40,8 +54,16 @@ TA11yBusWatch::TA11yBusWatch(const std::string& sessionAddress, int timeoutMs)
   source_ = g_unix_fd_add(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &TA11yBusWatch::Readable, this);
 }
 
-TA11yBusWatch::~TA11yBusWatch() {
-  if (source_) g_source_remove(source_);
+gboolean TA11yBusWatch::Answered(gint, GIOCondition, gpointer self) {
+  auto& watch = *static_cast<TA11yBusWatch*>(self);
+  watch.knockSource_ = 0;
+  watch.knock_ = TFd();
+  // Whatever it answered (a hang-up, too), the bus is worth asking again:
+  // the accessibility bus may be there already, with no signal to come.
+  if (watch.onAnswer_) watch.onAnswer_();
+  watch.Watch(watch.address_, watch.timeoutMs_);
+  watch.news_ = true;
+  return G_SOURCE_REMOVE;
 }
 
 bool TA11yBusWatch::TakeNews() {

@@ -73,31 +73,44 @@ std::optional<TUnixAddress> ParseUnixEntry(const std::string& entry) {
   return std::nullopt;
 }
 
-TBusAnswer ProbeUnix(const TUnixAddress& address, int timeoutMs) {
-  const long long deadline = NowMs() + timeoutMs;
+// A socket connected to address with the credentials byte and a bare AUTH
+// sent: every server answers that with the mechanisms it offers (REJECTED
+// ...), so the socket reads once the bus speaks. Invalid, with answer set,
+// when nothing takes the connection by the deadline.
+TFd Knock(const TUnixAddress& address, long long deadline, TBusAnswer& answer) {
+  answer = baAbsent;
   sockaddr_un socketAddress{};
   socketAddress.sun_family = AF_UNIX;
   // An abstract name starts with a zero byte in place of a path.
   const std::size_t offset = address.Abstract ? 1 : 0;
-  if (address.Path.size() + offset >= sizeof(socketAddress.sun_path)) return baAbsent;
+  if (address.Path.size() + offset >= sizeof(socketAddress.sun_path)) return TFd();
   std::memcpy(socketAddress.sun_path + offset, address.Path.data(), address.Path.size());
   const auto length =
       static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + address.Path.size() + (address.Abstract ? 0 : 1));
 
-  const TFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (fd.Get() < 0) return baAbsent;
+  TFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (fd.Get() < 0) return TFd();
   if (connect(fd.Get(), reinterpret_cast<const sockaddr*>(&socketAddress), length) != 0) {
-    if (errno != EINPROGRESS && errno != EAGAIN) return baAbsent;
-    if (!WaitFor(fd.Get(), POLLOUT, deadline)) return baSilent;
+    if (errno != EINPROGRESS && errno != EAGAIN) return TFd();
+    if (!WaitFor(fd.Get(), POLLOUT, deadline)) {
+      answer = baSilent;
+      return TFd();
+    }
     int error = 0;
     socklen_t size = sizeof error;
-    if (getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return baAbsent;
+    if (getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return TFd();
   }
-  // The credentials byte, then a bare AUTH: every server answers it with the
-  // mechanisms it offers (REJECTED ...), which is all we need to know.
   static constexpr char Hello[] = "\0AUTH\r\n";
-  if (send(fd.Get(), Hello, sizeof Hello - 1, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof Hello - 1))
-    return baAbsent;
+  if (send(fd.Get(), Hello, sizeof Hello - 1, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof Hello - 1)) return TFd();
+  answer = baSilent;
+  return fd;
+}
+
+TBusAnswer ProbeUnix(const TUnixAddress& address, int timeoutMs) {
+  const long long deadline = NowMs() + timeoutMs;
+  TBusAnswer answer = baAbsent;
+  const TFd fd = Knock(address, deadline, answer);
+  if (fd.Get() < 0) return answer;
   if (!WaitFor(fd.Get(), POLLIN, deadline)) return baSilent;
   char reply[64];
   const ssize_t got = recv(fd.Get(), reply, sizeof reply, 0);
@@ -107,6 +120,14 @@ TBusAnswer ProbeUnix(const TUnixAddress& address, int timeoutMs) {
 }  // namespace
 
 std::string FirstAddressEntry(const std::string& address) { return address.substr(0, address.find(';')); }
+
+TFd KnockOnBus(const std::string& address) {
+  const std::string entry = FirstAddressEntry(address);
+  if (entry.compare(0, 5, "unix:") != 0) return TFd();
+  const auto unixAddress = ParseUnixEntry(entry);
+  TBusAnswer answer = baAbsent;
+  return unixAddress ? Knock(*unixAddress, NowMs(), answer) : TFd();
+}
 
 TBusAnswer ProbeBus(const std::string& address, int timeoutMs) {
   const std::string entry = FirstAddressEntry(address);

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/posix/deadline_io.h"
+
 struct DBusConnection;
 
 enum TBusAnswer {
@@ -17,6 +19,12 @@ enum TBusAnswer {
 // Connects to the first unix: entry of a D-Bus address and waits at most
 // timeoutMs for its first authentication reply.
 TBusAnswer ProbeBus(const std::string& address, int timeoutMs);
+
+// A socket to the first unix: entry of a D-Bus address with the first line
+// of the authentication exchange sent, waiting for nothing: it reads once the
+// bus answers (a stopped daemon, once it is continued). Invalid when nothing
+// takes the connection now.
+TFd KnockOnBus(const std::string& address);
 
 // The first entry of a D-Bus address, which is all ProbeBus looked at.
 std::string FirstAddressEntry(const std::string& address);

@@ -100,7 +100,6 @@ TSdlStartup::TSdlStartup() {
   // compositor's shared memory instead, sdl_screen.h.)
   if (!IsWayland()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (IsX11()) EndOnLostX11Display();
-  StartA11yBridge();
   if (TTF_Init() != 0) {
     SDL_Quit();
     throw Exception(std::string("TTF_Init: ") + TTF_GetError());

@@ -17,8 +17,7 @@ constexpr int NoSocketSliceMs = 1;
 
 }  // namespace
 
-TSdlEventSources::TSdlEventSources(const TSdlWindowList& windows)
-    : windows_(windows), a11yBusWatch_(WatchForA11yBus()) {}
+TSdlEventSources::TSdlEventSources(const TSdlWindowList& windows) : windows_(windows) {}
 
 TSdlEventSources::~TSdlEventSources() = default;
 
@@ -38,6 +37,13 @@ TWaylandConnection& TSdlEventSources::Wayland() {
 void TSdlEventSources::EndIfDisplayLost() {
   KnowConnection();
   wayland_.EndIfLost();
+}
+
+void TSdlEventSources::StartA11yOnce() {
+  if (a11yStarted_) return;
+  a11yStarted_ = true;
+  StartA11yBridge();
+  a11yBusWatch_ = WatchForA11yBus();
 }
 
 void TSdlEventSources::ServeA11yBus() {
@@ -81,6 +87,7 @@ bool TSdlEventSources::TakeWindowsEvent(SDL_Event& event) {
 }
 
 TSdlEventSources::TNext TSdlEventSources::WaitNext(SDL_Event& event, TA11yButton*& action) {
+  StartA11yOnce();
   for (;;) {
     if (TakeWindowsEvent(event)) return nxEvent;
     action = actions_.Take();
@@ -93,6 +100,7 @@ TSdlEventSources::TNext TSdlEventSources::WaitNext(SDL_Event& event, TA11yButton
 }
 
 TSdlEventSources::TNext TSdlEventSources::PollNext(SDL_Event& event, TA11yButton*& action) {
+  StartA11yOnce();
   glib_.DispatchPending();
   ServeA11yBus();
   if (TakeWindowsEvent(event)) return nxEvent;

@@ -59,6 +59,10 @@ class TSdlEventSources {
   void KnowConnection();
   // Blocks until the window system's socket or GLib has news.
   void WaitForMore();
+  // Puts the program on the accessibility bus, and watches for one, at the
+  // first look for events: after the first window is painted, which a
+  // reader's bus would otherwise hold up.
+  void StartA11yOnce();
   // Stops the bridge if its bus has gone, and starts it if an accessibility
   // bus came since the last look.
   void ServeA11yBus();
@@ -73,6 +77,7 @@ class TSdlEventSources {
   bool connectionKnown_ = false;  // a window was asked: x11_ and wayland_ are what there is
   TGlibWait glib_;
   TA11yActionQueue actions_;
+  bool a11yStarted_ = false;
   std::unique_ptr<TA11yBusWatch> a11yBusWatch_;
   SDL_Keycode heldKey_ = SDLK_UNKNOWN;  // the last key pressed, until X has it up
 };

@@ -1,38 +1,15 @@
-// Font lookup through fontconfig and unsmoothed text through SDL_ttf.
+// A face opened by its kept or matched file, and unsmoothed text through SDL_ttf.
 #include "platform/sdl/sdl_font.h"
-
-#include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
 #include <memory>
 
 #include "platform/basics/exceptions.h"
 #include "platform/classic/paint.h"
-
-namespace {
-
-struct TFcDeleter {
-  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-using TFcPatternHandle = std::unique_ptr<FcPattern, TFcDeleter>;
-
-}  // namespace
-
-std::string MatchFontFile(const std::string& family) {
-  TFcPatternHandle pattern(FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str())));
-  if (!pattern) return {};
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
-  FcResult result = FcResultNoMatch;
-  TFcPatternHandle match(FcFontMatch(nullptr, pattern.get(), &result));
-  if (!match) return {};
-  FcChar8* file = nullptr;
-  if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file) return {};
-  return reinterpret_cast<const char*>(file);
-}
+#include "platform/sdl/sdl_font_file.h"
 
 TSdlFont::TSdlFont(const TFont& font) {
-  const std::string file = MatchFontFile(font.Name);
+  const std::string file = FontFileFor(font.Name, UserFontFileCache(), MatchFontFile);
   if (file.empty()) throw Exception("no font for \"" + font.Name + "\": fontconfig knows no font file");
   // SDL_ttf's point size at its 72 dpi is the em height in pixels. A
   // negative height is that character height; a positive one includes the
