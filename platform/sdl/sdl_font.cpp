@@ -1,15 +1,27 @@
-// A face opened by its kept or matched file, and unsmoothed text through SDL_ttf.
+// A face opened by the file fontconfig matches, and unsmoothed text through SDL_ttf.
 #include "platform/sdl/sdl_font.h"
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "platform/basics/exceptions.h"
 #include "platform/classic/paint.h"
-#include "platform/sdl/sdl_font_file.h"
+
+namespace {
+
+// One match a family for the whole run: the button's face and the box's share it.
+const std::string& FontFileOf(const std::string& family) {
+  static std::map<std::string, std::string> files;
+  auto found = files.find(family);
+  if (found == files.end()) found = files.emplace(family, MatchFontFile(family)).first;
+  return found->second;
+}
+
+}  // namespace
 
 TSdlFont::TSdlFont(const TFont& font) {
-  const std::string file = FontFileFor(font.Name, UserFontFileCache(), MatchFontFile);
+  const std::string& file = FontFileOf(font.Name);
   if (file.empty()) throw Exception("no font for \"" + font.Name + "\": fontconfig knows no font file");
   // SDL_ttf's point size at its 72 dpi is the em height in pixels. A
   // negative height is that character height; a positive one includes the

@@ -1,5 +1,6 @@
-// fontconfig's match for a family, with fontconfig opened (dlopen) only when
-// it is asked: a start that finds its font file kept never maps it.
+// fontconfig's match for a family, fontconfig opened (dlopen) at the first
+// match rather than linked, so that only the few functions the match needs
+// are asked of it.
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
