@@ -214,6 +214,9 @@ def TheBox(story):
     facts = {line for line in said.splitlines() if not line.startswith(("x11-window ", "X focus "))}
     print("\n".join(f"   {line}" for line in sorted(facts)))
     Check(facts == THE_BOX, f"the box is not as expected: missing {THE_BOX - facts}, besides {facts - THE_BOX}")
+    told = desktop.Facts(box)
+    Check(told["owner"] == story.window, f"the box's owner is {told['owner']}, not Vue {story.window}")
+    Check(told["dialog"] and told["modal"] and told["icon"], f"the box is not a modal dialog with an icon: {told}")
     # Its caption painted over Vue's white (an X window not yet painted shows white or black).
     x, y, _, _ = desktop.XGeometry(box)
     def painted():

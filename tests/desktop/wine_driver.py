@@ -125,6 +125,8 @@ class TWineDesktop(desktops.TX11Desktop):
     def FindWindow(self, title, bound=20):
         window = super().FindWindow(title, bound)
         if window:
+            # The probe asks by title: a title names the newest window that has it.
+            self.titles = {w: t for w, t in self.titles.items() if t != title}
             self.titles[window] = title
         return window
 
@@ -189,6 +191,22 @@ class TWineDesktop(desktops.TX11Desktop):
             if "active yes" in (self.Said(window) or ()):
                 return window
         return None
+
+    def Facts(self, window):
+        """A box's facts as Windows tells them: its owner (as an X window id), modal (its owner
+        disabled), its icon; a message box is a dialog. What a window manager would be told
+        (fixed size, the actions offered, pings) has no meaning without one: None."""
+        said = self.Said(window) or []
+        owner = (self.Field(said, "owner") or '""').strip('"')
+        return {
+            "owner": next((w for w, title in self.titles.items() if title == owner), None) if owner else None,
+            "dialog": self.titles.get(window) == BOX,
+            "modal": "owner-enabled no" in said,
+            "icon": "icon yes" in said,
+            "fixedSize": None,
+            "offers": None,
+            "pinged": None,
+        }
 
     def Answers(self, window):
         """Whether its thread handles a sent message within a second (not mid-dance)."""
