@@ -33,25 +33,24 @@ add_test(NAME danse_exe_resources
 
 add_executable(win32-probe e2e/win32_probe.cpp)
 target_link_libraries(win32-probe PRIVATE danse_files shell32)
+# The story under Wine, one ctest a density (LogPixels 96, 144, 192), each on a display and in a
+# Wine prefix of its own, so they run side by side and beside the tests on the run's display.
+set(DANSE_WINE_CHECK /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/desktop/wine_check.py
+    --danse $<TARGET_FILE:danse> --win32-probe $<TARGET_FILE:win32-probe>
+    --picture ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp)
 add_test(NAME e2e_wine
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/win32_e2e.sh $<TARGET_FILE:danse> $<TARGET_FILE:win32-probe>
-          ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-wine
-          ${PROJECT_BINARY_DIR}/app/danse.ico)
-# Each step waits for the state it needs, so other tests' load only slows it;
-# the lock keeps the tests that open windows off the display while it looks.
-set_tests_properties(e2e_wine PROPERTIES RESOURCE_LOCK display TIMEOUT 600)
+  COMMAND ${DANSE_WINE_CHECK} --ppi 96 --icon ${PROJECT_BINARY_DIR}/app/danse.ico
+          --out ${CMAKE_CURRENT_BINARY_DIR}/e2e-wine)
+foreach(ppi 144 192)
+  add_test(NAME e2e_wine_density_${ppi}
+    COMMAND ${DANSE_WINE_CHECK} --ppi ${ppi} --out ${CMAKE_CURRENT_BINARY_DIR}/e2e-wine-density-${ppi})
+endforeach()
+set_tests_properties(e2e_wine e2e_wine_density_144 e2e_wine_density_192 PROPERTIES TIMEOUT 600)
 # The zip and the installer, built from this build and tried as a user would.
 add_test(NAME windows_packages
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/win32_packages_e2e.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
           $<TARGET_FILE:win32-probe> ${CMAKE_CURRENT_BINARY_DIR}/windows-packages)
 set_tests_properties(windows_packages PROPERTIES LABELS package RESOURCE_LOCK display TIMEOUT 900)
-# On a denser screen, one row a density: each in a display and a prefix of its own.
-foreach(ppi 144 192)
-  add_test(NAME e2e_wine_density_${ppi}
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/win32_density_e2e.sh $<TARGET_FILE:danse> $<TARGET_FILE:win32-probe>
-            ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-wine-density-${ppi} ${ppi})
-  set_tests_properties(e2e_wine_density_${ppi} PROPERTIES TIMEOUT 600)
-endforeach()
 add_test(NAME e2e_wine_renamed
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/win32_renamed_e2e.sh $<TARGET_FILE:danse> $<TARGET_FILE:win32-probe>
           ${CMAKE_CURRENT_BINARY_DIR}/e2e-wine-renamed)

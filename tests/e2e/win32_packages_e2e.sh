@@ -4,8 +4,8 @@
 # fresh prefix (silent install, shortcut, uninstall key, a dance started from the
 # Start menu's shortcut, silent uninstall leaving nothing behind).
 #   win32_packages_e2e.sh SOURCE-DIR MINGW-BUILD-DIR WIN32-PROBE.EXE OUT-DIR
-# Runs on the display of scripts/test.sh's Windows stage; the zip's check in its
-# prefix, the installer's in one of its own.
+# Runs on the display of scripts/test.sh's Windows stage; the zip's check on a
+# display and in a prefix of its own, the installer's in one of its own.
 set -euo pipefail
 source_dir=$(realpath "$1") build=$(realpath "$2") probe=$(realpath "$3") out=$(realpath -m "$4")
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -31,8 +31,9 @@ listed=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
 echo "   $listed"
 [ "$listed" = "LISEZMOI.txt danse.exe mademoiselle.bmp " ] || fail "the zip holds: $listed"
 unzip -q "$zip" -d "$out/unzipped"
-bash "$source_dir/tests/e2e/win32_e2e.sh" "$out/unzipped/danse.exe" "$probe" "$out/unzipped/mademoiselle.bmp" \
-  "$out/e2e-unzipped" "$build/app/danse.ico" | sed 's/^/   /' || fail "the end-to-end check of the unzipped program"
+/usr/bin/python3 "$source_dir/tests/desktop/wine_check.py" --danse "$out/unzipped/danse.exe" --win32-probe "$probe" \
+  --picture "$out/unzipped/mademoiselle.bmp" --icon "$build/app/danse.ico" --out "$out/e2e-unzipped" |
+  sed 's/^/   /' || fail "the end-to-end check of the unzipped program"
 
 step "the installer, silent, in a fresh prefix"
 source "$source_dir/scripts/wine-env.sh"

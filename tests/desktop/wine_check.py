@@ -1,0 +1,358 @@
+#!/usr/bin/python3
+"""The real danse.exe under Wine, checked as a person would see and use it, at one density of
+DENSITIES (HKCU\\Control Panel\\Desktop\\LogPixels), through the rows of STORY: the start without
+the picture, the window and its native button where Windows says and as X shows them, its icons,
+the error box (answered only once Windows has it active with OK focused; Vue active again with
+its button focused after it), the keyboard pressing the button, a dance at the screen's pixels,
+its trail, and Alt+F4. Every size and place comes from the table of figures
+(tests/figures/density.json); every wait is for a state Windows or the X server tells.
+
+   wine_check.py --ppi 192 --out DIR --danse EXE --win32-probe PROBE --picture P [--icon ICO]
+
+Exit 0: every row passed; 1: a row failed (its name, why, and the program's last lines)."""
+import argparse
+import re
+import shutil
+import signal
+import subprocess
+import sys
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+sys.path.insert(0, str(HERE.parent / "e2e"))
+sys.path.insert(0, str(HERE.parent / "figures"))
+import density_check  # noqa: E402
+import desktop as desktops  # noqa: E402
+import session as sessions  # noqa: E402
+import wine_driver  # noqa: E402
+from desktop_check import BLACK, MISSING_TEXT, WHITE, Check, Failed  # noqa: E402
+from figures import Figures  # noqa: E402
+
+from PIL import Image  # noqa: E402
+
+# The screen at each density: large enough for the window there.
+SCREENS = {96: "1280x1024x24", 144: "2000x1400x24", 192: "2000x1400x24"}
+# WS_OVERLAPPEDWINDOW: caption, system menu, sizeable frame, minimise and maximise boxes.
+OVERLAPPED = 0x00CF0000
+# The error box as Windows tells it: owned by Vue, which it disables, active with OK focused.
+THE_BOX = {
+    'owner "Vue"',
+    "owner-enabled no",
+    "active yes",
+    'focus "OK"',
+    "icon yes",
+    'button "OK"',
+    f'text "{MISSING_TEXT}"',
+}
+BUTTON = re.compile(r'^Button (-?\d+) (-?\d+) (\d+) (\d+) "Danses" style=(0x[0-9a-f]+) focus=(yes|no)$')
+
+
+class TStory:
+    """One run: the Wine desktop, the density's figures, and the program as the rows leave it."""
+
+    def __init__(self, desktop, ppi, out, picture, icon):
+        self.desktop = desktop
+        self.ppi = ppi
+        self.f = Figures(ppi)
+        self.out = Path(out)
+        self.picture = Path(picture)
+        self.icon = icon
+        self.work = self.out / "work"
+        self.work.mkdir(parents=True, exist_ok=True)
+        with Image.open(picture) as image:
+            self.first = desktops.Pixel(image.convert("RGB"), 0, 0)
+        self.program = None
+        self.window = None
+        self.corner = None
+        self.shots = {}
+
+    def Wait(self, what, check, bound=60, state=None):
+        try:
+            return sessions.WaitFor(what, check, bound, state)
+        except sessions.TimedOut as error:
+            raise Failed(str(error)) from None
+
+    def Launch(self):
+        self.program = self.desktop.Launch(self.work)
+        self.window = self.desktop.FindWindow("Vue", 60)
+        Check(self.window, "no window Vue")
+        self.VueTakesKeys()
+        self.corner = self.desktop.ClientGeometry(self.window)[:2]
+
+    def VueTakesKeys(self):
+        try:
+            self.desktop.WaitKeys(self.window)
+        except sessions.TimedOut as error:
+            raise Failed(f"Vue does not have the keyboard: {error}") from None
+
+    def BoxTakesKeys(self):
+        box = self.desktop.FindWindow(wine_driver.BOX, 60)
+        Check(box, "no box titled danse")
+        try:
+            return box, self.desktop.WaitKeys(box)
+        except sessions.TimedOut as error:
+            raise Failed(f"the box does not have the keyboard: {error}") from None
+
+    def BoxGone(self, key):
+        self.Wait(f"{key} to dismiss the box", lambda: not self.desktop.Shown(wine_driver.BOX))
+
+    def Shot(self, name):
+        image = sessions.WaitFor("a screenshot", lambda: self.desktop.Screenshot(name), 90)
+        self.shots[name] = image
+        return image
+
+    def At(self, name, point):
+        return desktops.Pixel(self.shots[name], self.corner[0] + point[0], self.corner[1] + point[1])
+
+    def WaitPixel(self, name, point, colour, equal=True, bound=60, what=None):
+        def seen():
+            self.Shot(name)
+            return (self.At(name, point) == colour) == equal
+        self.Wait(what or f"{point} {'' if equal else 'not '}{colour}", seen, bound, lambda: self.At(name, point))
+
+    def Click(self, point):
+        self.desktop.Click(self.corner[0] + point[0], self.corner[1] + point[1])
+
+    def AltF4(self):
+        """Closed as a person closes the active window; ended within a minute, status 0, silent."""
+        self.VueTakesKeys()
+        self.desktop.Close(self.window)
+        ended = self.program.Ended(60)
+        Check(ended, "the program did not end")
+        status, printed = ended
+        Check(status == 0, f"exit status {status}")
+        Check(not printed, f"it printed: {printed[:300]}")
+        self.program = None
+
+
+# The rows, in the story's order: each leaves the program as the next needs it.
+
+def OnceAt1x(story):
+    story.Launch()
+    story.WaitPixel("once", Figures(96)["button"][:2], WHITE, equal=False, what="the 1x button drawn")
+    story.onceCorner = story.corner
+    story.AltF4()
+
+
+def SetDensity(story):
+    story.desktop.SetLogPixels(story.ppi)
+    print(f"   LogPixels {story.ppi}")
+
+
+def StartWithoutPicture(story):
+    story.Launch()
+    Check(story.desktop.Titles(story.window)["WM_NAME"] == '"Vue"', "the X window is not named Vue")
+
+
+def Geometry(story):
+    desktop, f = story.desktop, story.f
+    left, top, right, bottom = f["outer"]
+    outer = (left, top, right - left, bottom - top)
+    said = desktop.Said(story.window)
+    print("\n".join(f"   {line}" for line in said))
+    Check(desktop.XGeometry(story.window) == outer, f"X has the window at {desktop.XGeometry(story.window)}, not {outer}")
+    Check(desktop.FrameGeometry(story.window) == outer,
+          f"Windows has the window at {desktop.FrameGeometry(story.window)}, not {outer}")
+    style = int(desktop.Field(said, "style"), 16)
+    Check(style & OVERLAPPED == OVERLAPPED, f"style 0x{style:08x} is not an overlapped window")
+    cx, cy, cw, ch = desktop.ClientGeometry(story.window)
+    Check(cw < outer[2] and ch < outer[3] and cx > left and cy > top, f"client area {cw}x{ch} at {cx},{cy}")
+    buttons = [m for m in map(BUTTON.match, desktop.Children(story.window)) if m]
+    Check(len(buttons) == 1, f"not one native button Danses: {desktop.Children(story.window)}")
+    x, y, width, height, bstyle, focus = buttons[0].groups()
+    bl, bt, br, bb = f["button"]
+    Check((int(x), int(y), int(width), int(height)) == (bl, bt, br - bl, bb - bt),
+          f"the button is {width}x{height} at {x},{y}, not the layout's {f['button']}")
+    Check(focus == "yes", "the button does not have the focus")
+    bstyle = int(bstyle, 16)
+    # BS_DEFPUSHBUTTON, WS_TABSTOP.
+    Check(bstyle & 0xF == 1 and bstyle & 0x00010000, f"button style 0x{bstyle:08x}: not a default push button tab stop")
+
+
+def Icons(story):
+    """What Wine hands the X server (_NET_WM_ICON): the 16 and the 32 of MAINICON, as drawn for each size."""
+    text = story.desktop.IconProperty(story.window)
+    Check(" = " in text, f"no _NET_WM_ICON: {text[:100]!r}")
+    values = [int(v) for v in text.split("=", 1)[1].replace(",", " ").split()]
+    shown = {}
+    while len(values) >= 2:
+        width, height = values[0], values[1]
+        pixels = values[2:2 + width * height]
+        shown[width] = [((p >> 16) & 255, (p >> 8) & 255, p & 255) for p in pixels]
+        values = values[2 + width * height:]
+    with Image.open(story.icon) as icons:
+        for size in (16, 32):
+            drawn = list(icons.ico.getimage((size, size)).convert("RGB").getdata())
+            Check(shown.get(size) == drawn, f"the {size} x {size} icon is not the drawn one (sizes {sorted(shown)})")
+
+
+def Drawn(story):
+    f = story.f
+    left, top, right, bottom = f["button"]
+    story.WaitPixel("start", (left, top), WHITE, equal=False, what="the button drawn")
+    cases = [
+        (f["background"], "the background"),
+        ((left - 1, top), "left of the button"),
+        ((right, bottom), "past the button"),
+    ]
+    for point, what in cases:
+        Check(story.At("start", point) == WHITE, f"{what} at {point} is {story.At('start', point)}, not white")
+
+
+def Caption(story):
+    x0, y0 = story.corner
+    x1, y1 = story.onceCorner
+    Check(density_check.caption(str(story.out / "start.png"), x0, y0, str(story.out / "once.png"), x1, y1) == 0,
+          "the caption is the 1x one doubled")
+
+
+def TheBox(story):
+    desktop = story.desktop
+    story.Click(story.f["click"])
+    box, said = story.BoxTakesKeys()
+    facts = {line for line in said.splitlines() if not line.startswith(("x11-window ", "X focus "))}
+    print("\n".join(f"   {line}" for line in sorted(facts)))
+    Check(facts == THE_BOX, f"the box is not as expected: missing {THE_BOX - facts}, besides {facts - THE_BOX}")
+    told = desktop.Facts(box)
+    Check(told["owner"] == story.window, f"the box's owner is {told['owner']}, not Vue {story.window}")
+    Check(told["dialog"] and told["modal"] and told["icon"], f"the box is not a modal dialog with an icon: {told}")
+    # Its caption painted over Vue's white (an X window not yet painted shows white or black).
+    x, y, _, _ = desktop.XGeometry(box)
+    def painted():
+        image = desktop.Screenshot("box")
+        return image is not None and desktops.Pixel(image, x + 30, y + 10) not in (WHITE, BLACK)
+    story.Wait("the box's caption painted", painted)
+    desktop.Press("Return")
+    story.BoxGone("Return")
+    Check(story.program.Running(), "the program ended")
+    # The box gone, Vue has the keyboard again, with its button focused.
+    story.VueTakesKeys()
+
+
+def KeysPressTheButton(story):
+    for key in ("Return", "space"):
+        story.VueTakesKeys()
+        story.desktop.Press(key)
+        story.Wait(f"{key} to press the button", lambda: story.desktop.Shown(wine_driver.BOX))
+        story.BoxTakesKeys()
+        story.desktop.Press("Return")
+        story.BoxGone("Return")
+        story.VueTakesKeys()
+    Check(story.program.Running(), "the program ended")
+
+
+def Dance(story):
+    shutil.copy(story.picture, story.work / "mademoiselle.bmp")
+    story.VueTakesKeys()
+    story.Click(story.f["click"])
+    opening = story.f["opening"]
+    story.WaitPixel("opening", opening, story.first, what="the picture's corner where the dance opens")
+    beside = (opening[0] - 1, opening[1])
+    Check(story.At("opening", beside) == WHITE, f"left of the opening corner is {story.At('opening', beside)}")
+
+
+def Breathing(story):
+    x, y, width, height = story.desktop.ClientGeometry(story.window)
+    def sampled():
+        story.desktop.Screenshot("frame")
+        return density_check.breathe(str(story.out / "frame.png"), str(story.picture), x, y, story.ppi,
+                                     width, height) == 0
+    story.Wait("a breathing frame sampled at the screen's pixels", sampled)
+
+
+def Stretched(story):
+    story.WaitPixel("stretched", story.f["stretched"], WHITE, equal=False, bound=120,
+                    what="a stretched frame at its far point")
+
+
+def Trail(story):
+    # The end of the dance: the program handles messages again, and every frame was on the X
+    # server before that, so the screenshot is the last one.
+    story.Wait("the dance to end", lambda: story.desktop.Answers(story.window), 300)
+    story.Shot("danced")
+    path, (x, y) = str(story.out / "danced.png"), story.corner
+    _, _, width, height = story.desktop.ClientGeometry(story.window)
+    Check(density_check.trail(path, x, y, story.ppi) == 0, "the trail is gone")
+    Check(density_check.colours(path, str(story.picture), x, y, story.ppi, width, height) == 0,
+          "colours not the picture's")
+    left, top, right, bottom = story.f["button"]
+    for point in ((left, top), (right - 1, bottom - 1), story.f["face"], story.f["click"]):
+        Check(story.At("danced", point) == story.At("start", point), f"the button painted over at {point}")
+    Check(story.program.Running(), "the program ended after the dance")
+
+
+def Closed(story):
+    story.AltF4()
+
+
+ALL = frozenset((96, 144, 192))
+DENSER = frozenset((144, 192))
+TWICE = frozenset((192,))
+AT_1X = frozenset((96,))
+
+# (what a row shows, the row, the densities it runs at, whether it needs the icon file)
+STORY = [
+    ("at Wine's own density first, for the 1x button", OnceAt1x, TWICE, False),
+    ("the prefix's density", SetDensity, DENSER, False),
+    ("the start in a folder without the picture: Vue active, its button focused", StartWithoutPicture, ALL, False),
+    ("the outer frame, as X and Windows say, and the native button where the layout puts it", Geometry, ALL, False),
+    ("the window's icons: the 16 and the 32 of the program's MAINICON", Icons, AT_1X, True),
+    ("the window drawn: white, the button", Drawn, ALL, False),
+    ("the caption drawn at the screen's resolution", Caption, TWICE, False),
+    ("a click with no picture: the error box, active with OK focused; Return dismisses it", TheBox, ALL, False),
+    ("the keyboard presses the focused button too: Return, then space", KeysPressTheButton, AT_1X, False),
+    ("a click with the picture: a dance", Dance, ALL, False),
+    ("a breathing frame: the picture sampled at the screen's pixels", Breathing, ALL, False),
+    ("a stretched frame at its far point", Stretched, ALL, False),
+    ("the dance's end: the trail, the button, only the picture's colours", Trail, ALL, False),
+    ("Alt+F4: ended, status 0", Closed, ALL, False),
+]
+
+
+def Run(story):
+    for what, row, densities, needsIcon in STORY:
+        if story.ppi not in densities or (needsIcon and not story.icon):
+            continue
+        print(f"-- {what}", flush=True)
+        try:
+            row(story)
+        except (Failed, sessions.TimedOut, subprocess.CalledProcessError) as error:
+            print(f"FAIL ({story.ppi} under Wine): {what}: {error}", file=sys.stderr)
+            if story.program:
+                for line in story.program.Printed().splitlines()[-5:]:
+                    print(f"   danse: {line}", file=sys.stderr)
+            return 1
+    print(f"PASS ({story.ppi} under Wine)")
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--ppi", type=int, default=96, choices=sorted(ALL))
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--picture", required=True)
+    parser.add_argument("--danse", required=True)
+    parser.add_argument("--win32-probe", required=True)
+    parser.add_argument("--icon", help="the .ico built into danse.exe, to check the window's icons against")
+    args = parser.parse_args()
+    # Ended from outside, it still ends the prefix's programs and its session.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    out = Path(args.out).resolve()
+    shutil.rmtree(out, ignore_errors=True)
+    out.mkdir(parents=True)
+    tools = {"danse": str(Path(args.danse).resolve()), "win32-probe": str(Path(args.win32_probe).resolve())}
+    desktop = wine_driver.TWineDesktop(out, tools, SCREENS[args.ppi])
+    story = None
+    try:
+        print(f"-- display {desktop.env['DISPLAY']}, Wine prefix {desktop.env['WINEPREFIX']}", flush=True)
+        story = TStory(desktop, args.ppi, out, args.picture, args.icon)
+        return Run(story)
+    finally:
+        if story and story.program:
+            story.program.Kill()
+        desktop.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
