@@ -106,6 +106,11 @@ def WindowOnScreen(story):
     x, y = Locate(story, "start")
     print(f"   client area at ({x}, {y})")
     story.Shot("start")
+    if story.Decides("places") == "compositor":
+        # No client may ask for a place: wherever the compositor puts the window, it is whole on the screen.
+        screen, (width, height) = story.shots["start"].size, f["client"][2:]
+        Check(x >= 0 and y >= 0 and x + width <= screen[0] and y + height <= screen[1],
+              f"the client area {width}x{height} at ({x}, {y}) is not whole on the {screen[0]}x{screen[1]} screen")
     for point, colour, what in ((f["background"], WHITE, "the background"), (f["face"], FACE, "the button's face")):
         Check(story.At("start", point) == colour, f"{what} at {point} is {story.At('start', point)}, not {colour}")
 
