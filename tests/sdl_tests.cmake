@@ -81,23 +81,19 @@ set_tests_properties(desktop_session PROPERTIES TIMEOUT 120)
 # The table of figures those rows read (and the Wine rows and the page check) agrees
 # with the forms layer's unit test and with itself.
 add_test(NAME density_figures COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/figures/figures_check.py)
-# And the program on Wayland itself: mutter's headless compositor (e2e_wayland),
-# GNOME Shell's and KWin's.
-foreach(compositor mutter gnome kwin)
-  set(name e2e_${compositor}_wayland)
-  if(compositor STREQUAL "mutter")
-    set(name e2e_wayland)
-  endif()
-  add_test(NAME ${name}
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland_e2e.sh $<TARGET_FILE:danse>
-            ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/${name} ${compositor})
+# And the program on Wayland itself, the same story over the native Wayland driver:
+# mutter's headless compositor (e2e_wayland), GNOME Shell's and KWin's, and mutter's
+# output at scale 2 read through its screen cast.
+foreach(row mutter_wayland:e2e_wayland gnome_wayland:e2e_gnome_wayland kwin_wayland:e2e_kwin_wayland)
+  string(REPLACE ":" ";" parts ${row})
+  list(GET parts 0 desktop)
+  list(GET parts 1 name)
+  add_test(NAME ${name} COMMAND ${DANSE_DESKTOP_CHECK} --desktop ${desktop} --out ${CMAKE_CURRENT_BINARY_DIR}/${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 900)
 endforeach()
-
-# On a denser screen natively on Wayland, at scale 2.
 add_test(NAME e2e_wayland_density
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland_density_e2e.sh $<TARGET_FILE:danse>
-          ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-wayland-density)
+  COMMAND ${DANSE_DESKTOP_CHECK} --desktop mutter_wayland --density scale2
+          --out ${CMAKE_CURRENT_BINARY_DIR}/e2e-wayland-density)
 set_tests_properties(e2e_wayland_density PROPERTIES TIMEOUT 900)
 
 # The watch beside GNOME Shell's sessions (session.sh) tells a forked copy that

@@ -25,6 +25,8 @@ sys.path.insert(0, str(HERE.parent / "figures"))
 import density_check  # noqa: E402
 import desktop as desktops  # noqa: E402
 import session as sessions  # noqa: E402
+import wayland_driver  # noqa: E402
+import wayland_rows  # noqa: E402
 from figures import Figures  # noqa: E402
 
 from PIL import Image  # noqa: E402
@@ -467,6 +469,13 @@ STORY = [
 ]
 
 
+# Natively on Wayland: its own rows, its compositors' decisions, its density.
+STORY += wayland_rows.STORY
+DENSITIES.update(wayland_rows.DENSITIES)
+for what, decides in wayland_rows.DECIDES.items():
+    DECIDES.setdefault(what, dict.fromkeys(desktops.DESKTOPS)).update(decides)
+
+
 def Run(story, label):
     for what, row, where, densities in STORY:
         if story.desktop.name not in where or label not in densities:
@@ -474,7 +483,7 @@ def Run(story, label):
         print(f"-- {what}", flush=True)
         try:
             row(story)
-        except (Failed, sessions.TimedOut) as error:
+        except (Failed, wayland_rows.Failed, sessions.TimedOut) as error:
             print(f"FAIL ({label} on {story.desktop.name}): {what}: {error}", file=sys.stderr)
             if story.program:
                 for line in story.program.Printed().splitlines()[-5:]:
@@ -486,7 +495,7 @@ def Run(story, label):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--desktop", required=True, choices=desktops.DESKTOPS)
+    parser.add_argument("--desktop", required=True, choices=(*desktops.DESKTOPS, *wayland_driver.WAYLAND))
     parser.add_argument("--density", default="1x", choices=DENSITIES)
     parser.add_argument("--out", required=True)
     parser.add_argument("--picture", required=True)
@@ -502,10 +511,13 @@ def main():
     tools = {tool: str(Path(getattr(args, tool.replace("-", "_"))).resolve())
              for tool in ("danse", "close-window", "wm-message", "held-key")}
     ppi = DENSITIES[args.density]["ppi"]
-    desktop = desktops.Start(args.desktop, out, tools, SCREENS[ppi])
+    if args.desktop in wayland_driver.WAYLAND:
+        desktop = wayland_driver.Start(args.desktop, out, tools, args.density)
+    else:
+        desktop = desktops.Start(args.desktop, out, tools, SCREENS[ppi])
     story = None
     try:
-        print(f"-- display {desktop.env['DISPLAY']}, desktop {args.desktop}, density {args.density}", flush=True)
+        print(f"-- display {desktop.env.get('DISPLAY') or desktop.env['WAYLAND_DISPLAY']}, desktop {args.desktop}, density {args.density}", flush=True)
         story = TStory(desktop, args.density, out, args.picture)
         return Run(story, args.density)
     finally:

@@ -4,7 +4,8 @@ a reader asks for it), and, if asked, a window manager or GNOME Shell on that di
 
    session = TSession(out, "1024x768x24")   # out: where the logs go; None: no Xvfb
    session.StartDesktop("openbox")
-   session.StartKwinWayland(1024, 768)      # or on no Xvfb: session.StartGnomeWayland(1024, 768)
+   session.StartKwinWayland(1024, 768)      # or on no Xvfb: session.StartGnomeWayland(1024, 768),
+                                            # session.StartMutterWayland(1280, 1024)
    subprocess.run(["xdotool", ...], env=session.env)
    session.close()
 
@@ -281,18 +282,43 @@ class TSession:
             ["gnome-shell", "--headless", "--wayland", "--virtual-monitor", f"{width}x{height}",
              f"--wayland-display={self.WAYLAND}", "--sm-disable"], log)
         self._WatchGnome(self.desktopProcess)
-        # Its input service is up once the compositor is.
-        done = self.Run(["gdbus", "wait", "--session", "--timeout", str(bound), "org.gnome.Mutter.RemoteDesktop"],
-                        bound + 30)
+        self._WaitCompositor("gnome-shell", log, bound)
         runtime = Path(self.env["XDG_RUNTIME_DIR"])
-        if done.returncode != 0 or not (runtime / self.WAYLAND).is_socket():
-            raise RuntimeError(f"gnome-shell did not start: {self.LogTail(log)}")
         text = (self.out / log).read_text(errors="replace")
         display = text.partition("Using public X11 display ")[2].split(",")[0].split()[:1]
         authority = sorted(runtime.glob(".mutter-Xwaylandauth.*"))
         if not display or not authority:
             raise RuntimeError(f"gnome-shell has no Xwayland: {self.LogTail(log)}")
         return display[0], str(authority[0])
+
+    def _WaitCompositor(self, name, log, bound):
+        """Its input service is up once the compositor is, and its socket before."""
+        done = self.Run(["gdbus", "wait", "--session", "--timeout", str(bound), "org.gnome.Mutter.RemoteDesktop"],
+                        bound + 30)
+        if done.returncode != 0 or not (Path(self.env["XDG_RUNTIME_DIR"]) / self.WAYLAND).is_socket():
+            raise RuntimeError(f"{name} did not start: {self.LogTail(log)}")
+
+    def StartMutterWayland(self, width, height, bound=300):
+        """mutter as a headless Wayland compositor with no X at all, on a virtual monitor of
+        width x height. A person's keyboard and mouse are its remote-desktop service's."""
+        self.env["WAYLAND_DISPLAY"] = self.WAYLAND
+        self.desktopProcess = self._Start(
+            ["mutter", "--headless", "--wayland", "--no-x11", f"--wayland-display={self.WAYLAND}",
+             "--virtual-monitor", f"{width}x{height}"], "mutter.log")
+        self._WaitCompositor("mutter", "mutter.log", bound)
+
+    def StartPipeWire(self, bound=60):
+        """The session's media server, for a compositor's screen cast: its socket in the runtime
+        folder, its session manager beside it."""
+        pipewire = self._Start(["pipewire"], "pipewire.log")
+        socket = Path(self.env["XDG_RUNTIME_DIR"]) / "pipewire-0"
+
+        def started():
+            if pipewire.poll() is not None:
+                raise RuntimeError(f"pipewire ended: {self.LogTail('pipewire.log')}")
+            return socket.is_socket()
+        WaitFor("PipeWire's socket", started, bound, lambda: self.LogTail("pipewire.log"))
+        self._Start(["wireplumber"], "wireplumber.log")
 
     def close(self):
         if getattr(self, "kwinSession", None):
