@@ -1,0 +1,62 @@
+// The site's service worker: the page's own files kept for use offline, one set for each
+// version of the site, and every other file of the site (the picture) read from the network
+// first, its last copy kept for when there is no network.
+// The writer (write_worker.py) fills in the version, drawn from the files' bytes, and their names.
+const Version = "@VERSION@";
+const PageFiles = @PAGE_FILES@;
+// The cache storage is the whole origin's: another copy of the site in another folder keeps its own.
+const Prefix = "danse " + self.registration.scope + " ";
+const PageCache = Prefix + Version;
+const KeptCache = Prefix + "kept";
+
+self.addEventListener("install", (event) => {
+  // Asked of the server, not taken from the browser's cache, which may hold the old site's.
+  const requests = PageFiles.map((name) => new Request(name, {cache: "no-cache"}));
+  event.waitUntil(caches.open(PageCache).then((cache) => cache.addAll(requests)).then(() => self.skipWaiting()));
+});
+
+// The new version's files in place: the old versions' go, and the pages open now are this one's.
+self.addEventListener("activate", (event) => {
+  event.waitUntil(caches.keys()
+    .then((names) => Promise.all(names.filter((name) => name.startsWith(Prefix) && name != PageCache &&
+                                                        name != KeptCache).map((name) => caches.delete(name))))
+    .then(() => self.clients.claim()));
+});
+
+// A request's file as the site names it: "" (the folder) is its index.html.
+function SiteName(url) {
+  const name = url.split(/[?#]/)[0].slice(self.registration.scope.length);
+  return name == "" ? "index.html" : name;
+}
+
+self.addEventListener("fetch", (event) => {
+  const request = event.request;
+  if (request.method != "GET" || !request.url.startsWith(self.registration.scope)) return;
+  const name = SiteName(request.url);
+  event.respondWith(PageFiles.includes(name) ? PageFile(request, name) : NetworkFirst(event));
+});
+
+function PageFile(request, name) {
+  return caches.open(PageCache).then((cache) => cache.match(name, {ignoreVary: true}))
+    .then((kept) => kept || fetch(request));
+}
+
+// The network as the page asked (its own cache mode, its own abort); a whole answer of the file
+// is kept, and given only when the network gives none. A failed answer (a missing file) is the
+// server's word, and stands.
+async function NetworkFirst(event) {
+  const request = event.request;
+  try {
+    const answer = await fetch(request);
+    if (answer.ok && !answer.redirected && answer.type == "basic") {
+      event.waitUntil(caches.open(KeptCache).then((cache) => cache.put(request, answer.clone()))
+        .catch(() => {}));  // an answer cut off on its way is not kept
+    }
+    return answer;
+  } catch (error) {
+    if (request.signal && request.signal.aborted) throw error;
+    const kept = await caches.open(KeptCache).then((cache) => cache.match(request, {ignoreVary: true}));
+    if (kept) return kept;
+    throw error;
+  }
+}
