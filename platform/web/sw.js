@@ -1,6 +1,6 @@
 // The site's service worker: the page's own files kept for use offline, one set for each
-// version of the site, and every other file of the site (the picture) read from the network
-// first, its last copy kept for when there is no network.
+// version of the site, and every other file of the page's folder (the picture) read from the
+// network first, its last copy kept for when there is no network.
 // The writer (write_worker.py) fills in the version, drawn from the files' bytes, and their names.
 const Version = "@VERSION@";
 const PageFiles = @PAGE_FILES@;
@@ -33,6 +33,8 @@ self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method != "GET" || !request.url.startsWith(self.registration.scope)) return;
   const name = SiteName(request.url);
+  // A folder inside the site's may hold another copy of it, with a worker of its own.
+  if (name.includes("/")) return;
   event.respondWith(PageFiles.includes(name) ? PageFile(request, name) : NetworkFirst(event));
 });
 
@@ -49,7 +51,9 @@ async function NetworkFirst(event) {
   try {
     const answer = await fetch(request);
     if (answer.ok && !answer.redirected && answer.type == "basic") {
-      event.waitUntil(caches.open(KeptCache).then((cache) => cache.put(request, answer.clone()))
+      // Copied now: the page reads its own at once.
+      const copy = answer.clone();
+      event.waitUntil(caches.open(KeptCache).then((cache) => cache.put(request, copy))
         .catch(() => {}));  // an answer cut off on its way is not kept
     }
     return answer;

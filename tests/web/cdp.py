@@ -114,6 +114,12 @@ class TChromium(engines.TBrowser):
     def Navigate(self, url):
         self.Send("Page.navigate", url=url)
 
+    def Reload(self):
+        self.Send("Page.reload")
+
+    def InstallabilityErrors(self):
+        return self.Send("Page.getInstallabilityErrors")["installabilityErrors"]
+
     def Back(self):
         history = self.Send("Page.getNavigationHistory")
         self.Send("Page.navigateToHistoryEntry", entryId=history["entries"][history["currentIndex"] - 1]["id"])
