@@ -50,17 +50,52 @@ async function NetworkFirst(event) {
   const request = event.request;
   try {
     const answer = await fetch(request);
-    if (answer.ok && !answer.redirected && answer.type == "basic") {
-      // Copied now: the page reads its own at once.
-      const copy = answer.clone();
-      event.waitUntil(caches.open(KeptCache).then((cache) => cache.put(request, copy))
-        .catch(() => {}));  // an answer cut off on its way is not kept
-    }
-    return answer;
+    if (!answer.ok || answer.redirected || answer.type != "basic" || !answer.body) return answer;
+    let kept;
+    event.waitUntil(new Promise((resolve) => { kept = resolve; }));
+    return PassedOn(answer, (bytes, headers) => {
+      if (!bytes) return kept();
+      caches.open(KeptCache).then((cache) => cache.put(request, new Response(bytes, {headers})))
+        .catch(() => {}).then(kept);
+    });
   } catch (error) {
     if (request.signal && request.signal.aborted) throw error;
     const kept = await caches.open(KeptCache).then((cache) => cache.match(request, {ignoreVary: true}));
     if (kept) return kept;
     throw error;
   }
+}
+
+// The answer passed on to the page as it comes, its bytes handed to keep once they have all
+// come (null if they never do): a page that gives up ends the download, as without a worker.
+function PassedOn(answer, keep) {
+  const reader = answer.body.getReader();
+  const parts = [];
+  // The bytes as they came: already decoded, of their own length.
+  const headers = new Headers(answer.headers);
+  headers.delete("Content-Encoding");
+  headers.delete("Content-Length");
+  const body = new ReadableStream({
+    async pull(controller) {
+      let part;
+      try {
+        part = await reader.read();
+      } catch (error) {
+        keep(null);
+        throw error;
+      }
+      if (part.done) {
+        controller.close();
+        keep(new Blob(parts), headers);
+      } else {
+        parts.push(part.value);
+        controller.enqueue(part.value);
+      }
+    },
+    cancel(reason) {
+      keep(null);
+      return reader.cancel(reason);
+    },
+  });
+  return new Response(body, {status: answer.status, statusText: answer.statusText, headers});
 }

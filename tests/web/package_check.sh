@@ -8,7 +8,8 @@ rm -rf "$work"
 mkdir -p "$work"
 zip=$("$source_dir/packaging/web/build.sh" "$work/dist" "$build" | tail -1)
 listed=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-expected="LISEZMOI.txt danse-sans.woff2 danse.js danse.wasm favicon.png index.html mademoiselle.bmp "
+expected="LISEZMOI.txt danse-sans.woff2 danse.js danse.wasm favicon.png icon-192.png icon-512.png icon-maskable.png "
+expected+="index.html mademoiselle.bmp manifest.webmanifest sw.js "
 if [ "$listed" != "$expected" ]; then
   echo "the zip holds: $listed"
   echo "expected:      $expected"
