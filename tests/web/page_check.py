@@ -1102,6 +1102,12 @@ class PageCheck:
                 self.browser.WaitFor(f"{what}: the notice or the window", f"location.href == {url!r} && (!{NOTICE}"
                                      ".hidden || (document.activeElement && document.activeElement.textContent "
                                      "== 'Danses'))")
+            except engines.TimedOut:
+                # A blank page: the row fails, saying what the page shows.
+                shown = self.Eval(f"({{at: location.href, notice: !{NOTICE}.hidden, "
+                                  "window: !!document.querySelector('.danse-window')}})")
+                self.Expect(f"{what}: not a blank page ({shown})", False, True)
+                continue
             finally:
                 if undo:
                     undo()
