@@ -24,7 +24,8 @@ def Version(template, site, names):
 def main():
     if len(sys.argv) < 4:
         sys.exit(__doc__)
-    template, site, names = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), sys.argv[3:]
+    # In one order whatever the order given: the same files, the same worker.
+    template, site, names = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), sorted(sys.argv[3:])
     text = template.read_text()
     text = text.replace("@VERSION@", Version(text, site, names)).replace("@PAGE_FILES@", json.dumps(names))
     (site / "sw.js").write_text(text)
