@@ -23,6 +23,7 @@ import json
 import shutil
 import signal
 import struct
+import subprocess
 import sys
 import time
 from pathlib import Path
@@ -30,7 +31,6 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import engines  # noqa: E402
 import site_copy  # noqa: E402
-import subprocess  # noqa: E402
 
 from PIL import Image  # noqa: E402
 
