@@ -5,9 +5,12 @@ the 32 x 32 XPM the program compiles in, the PNGs of the menu, and the Windows .
   draw_icon.py --xpm FILE               the 32 x 32 picture as XPM (also C++)
   draw_icon.py --png DIR [--sizes ...]  DIR/NxN/apps/danse.png for each size
   draw_icon.py --ico FILE               16, 24, 32 and 48 as 16-colour bitmaps, 256 as PNG
+  draw_icon.py --maskable FILE          512 x 512 for a web app's maskable icon
 
 The 32 x 32 picture is the original; 16, 24 and 48 are the same design drawn at their
-size, and larger sizes are the 32 enlarged by a whole factor, pixel for pixel."""
+size, and larger sizes are the 32 enlarged by a whole factor, pixel for pixel. The maskable
+icon, which a phone cuts to its own shape, is the 32 without its border, enlarged so that it
+lies whole in the circle every shape keeps, on the night background."""
 import argparse
 import io
 import math
@@ -31,6 +34,9 @@ DrawnSizes = (16, 24, 32, 48)
 PngSizes = (16, 24, 32, 48, 64, 128, 256)
 IcoBitmapSizes = (16, 24, 32, 48)
 IcoPngSize = 256
+MaskableSize = 512
+# The circle every mask keeps, as a fraction of the icon's side: its radius.
+MaskableSafeRadius = 0.4
 
 
 class TScaledDraw:
@@ -81,7 +87,7 @@ class TScaledDraw:
         self.draw.rectangle([left, top, left + side - 1, top + side - 1], fill=fill)
 
 
-def DrawDesign(size):
+def DrawDesign(size, bordered=True):
     """The design drawn at size x size, in the palette's colours only (no smoothing)."""
     image = Image.new("RGB", (size, size), PALETTE["."])
     d = TScaledDraw(image)
@@ -105,7 +111,8 @@ def DrawDesign(size):
     for x, y in [(4, 14), (27, 16), (5, 24), (27, 27)]:
         d.Point((x, y), PALETTE["y"])
     # The border last: at small sizes the feet would reach it.
-    d.Rectangle([0, 0, 31, 31], outline=PALETTE["o"])
+    if bordered:
+        d.Rectangle([0, 0, 31, 31], outline=PALETTE["o"])
     return image
 
 
@@ -116,6 +123,16 @@ def Icon(size):
     if size % DesignSize != 0:
         raise ValueError(f"no icon of size {size}: sizes are {DrawnSizes} or multiples of {DesignSize}")
     return DrawDesign(DesignSize).resize((size, size), Image.NEAREST)
+
+
+def MaskableIcon():
+    """The design, borderless, by the largest whole factor whose square fits in the safe circle."""
+    factor = int(2 * MaskableSafeRadius * MaskableSize / math.sqrt(2)) // DesignSize
+    side = factor * DesignSize
+    design = DrawDesign(DesignSize, bordered=False).resize((side, side), Image.NEAREST)
+    image = Image.new("RGB", (MaskableSize, MaskableSize), PALETTE["."])
+    image.paste(design, ((MaskableSize - side) // 2, (MaskableSize - side) // 2))
+    return image
 
 
 def XpmText():
@@ -177,15 +194,18 @@ def main():
     parser.add_argument("--png", metavar="DIR", help="write DIR/NxN/apps/danse.png")
     parser.add_argument("--sizes", metavar="N,N,...", help=f"sizes of --png (default {','.join(map(str, PngSizes))})")
     parser.add_argument("--ico", metavar="FILE", help="write the Windows icon")
+    parser.add_argument("--maskable", metavar="FILE", help="write the web app's maskable icon")
     args = parser.parse_args()
-    if not (args.xpm or args.png or args.ico):
-        parser.error("nothing to write: give --xpm, --png or --ico")
+    if not (args.xpm or args.png or args.ico or args.maskable):
+        parser.error("nothing to write: give --xpm, --png, --ico or --maskable")
     if args.xpm:
         pathlib.Path(args.xpm).write_text(XpmText())
     if args.png:
         WritePngs(args.png, [int(n) for n in args.sizes.split(",")] if args.sizes else PngSizes)
     if args.ico:
         pathlib.Path(args.ico).write_bytes(IcoText())
+    if args.maskable:
+        MaskableIcon().save(args.maskable, "PNG")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The icons that app/draw_icon.py writes: the XPM unchanged, every PNG in the palette's
-colours only (never smoothed), the large ones whole enlargements of the 32, and the .ico
-read back by PIL as the same pictures.
+colours only (never smoothed), the large ones whole enlargements of the 32, the .ico
+read back by PIL as the same pictures, and the web app's maskable icon whole inside the
+circle any phone's mask keeps.
   icon_check.py DRAW_ICON_PY XPM OUT-DIR"""
 import pathlib
 import struct
@@ -13,7 +14,7 @@ from PIL import Image
 drawIcon, committedXpm, out = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
 out.mkdir(parents=True, exist_ok=True)
 subprocess.run(["/usr/bin/python3", drawIcon, "--xpm", out / "danse.xpm", "--png", out / "png",
-                "--ico", out / "danse.ico"], check=True)
+                "--ico", out / "danse.ico", "--maskable", out / "maskable.png"], check=True)
 failures = []
 
 
@@ -62,6 +63,26 @@ for i in range(count):
     else:
         Check(not isPng and (colours, bits) == (16, 4), f"the {width} entry: {colours} colours, {bits} bits")
         Check(struct.unpack_from("<I", data, offset)[0] == 40, f"the {width} entry has no BITMAPINFOHEADER")
+
+# The maskable icon: 512 square, the 32 without its border enlarged 9 times (288 pixels, the
+# largest whole enlargement whose square lies in a circle of radius 204.8) in its middle.
+MASKABLE_SIZE, MASKABLE_FACTOR, SAFE_RADIUS = 512, 9, 204.8
+maskable = Image.open(out / "maskable.png").convert("RGB")
+Check(maskable.size == (MASKABLE_SIZE, MASKABLE_SIZE), f"the maskable icon is {maskable.size}")
+night = xpmPixels["."]
+centre = MASKABLE_SIZE / 2
+outside = [(x, y) for y in range(MASKABLE_SIZE) for x in range(MASKABLE_SIZE)
+           if (x + 0.5 - centre) ** 2 + (y + 0.5 - centre) ** 2 > SAFE_RADIUS ** 2 and maskable.getpixel((x, y)) != night]
+Check(not outside, f"the maskable icon draws outside its safe circle, at {outside[:3]}")
+borderless = Image.new("RGB", (32, 32))
+for y in range(32):
+    for x in range(32):
+        code = rows[y][x]
+        borderless.putpixel((x, y), night if code == "o" else xpmPixels[code])
+side = 32 * MASKABLE_FACTOR
+expected = Image.new("RGB", maskable.size, night)
+expected.paste(borderless.resize((side, side), Image.NEAREST), ((MASKABLE_SIZE - side) // 2,) * 2)
+Check(maskable.tobytes() == expected.tobytes(), "the maskable icon is not the borderless 32 enlarged in its middle")
 
 for failure in failures:
     print("FAIL:", failure)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web zip of danse: danse-VERSION-web.zip, the static site (the page, the
-# program, its picture, the favicon, the font and LISEZMOI.txt, the text files and the
-# program also gzipped beside themselves) to put on any web server.
+# program, its picture, the favicon, the font, the app's manifest, icons and service
+# worker, and LISEZMOI.txt, the text files and the program also gzipped beside themselves)
+# to put on any web server.
 #   packaging/web/build.sh OUT-DIR [BUILD-DIR]
 # Without BUILD-DIR it configures build/web-dist from the web preset, tests left out, and
 # builds the site; with one (a web build), it packages that build's site as it stands.
@@ -28,7 +29,8 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/danse-web.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-site_files=(index.html danse.js danse.wasm mademoiselle.bmp favicon.png danse-sans.woff2)
+site_files=(index.html danse.js danse.wasm mademoiselle.bmp favicon.png danse-sans.woff2 manifest.webmanifest
+            icon-192.png icon-512.png icon-maskable.png sw.js)
 for file in "${site_files[@]}"; do cp "$build/site/$file" "$work/"; done
 # For Notepad too: a byte-order mark and CR LF line ends.
 { printf '\xEF\xBB\xBF'; sed -e "/^#/d" -e "s|@VERSION@|$version|g" -e 's/$/\r/' "$here/LISEZMOI.txt.in"; } >"$work/LISEZMOI.txt"

@@ -114,6 +114,15 @@ var DansePage = {
     window.addEventListener("pageshow", (event) => {
       if (event.persisted) DansePage.showAgain();
     });
+    DansePage.keepForOffline();
+  },
+
+  // The site's service worker (sw.js, beside the page), once the program runs: it then
+  // takes the page's files again, which a first visit should not wait for. A browser
+  // without one, or a page opened from the disk, works as before and says nothing.
+  keepForOffline() {
+    if (!("serviceWorker" in navigator)) return;
+    navigator.serviceWorker.register("sw.js", {updateViaCache: "none"}).catch(() => {});
   },
 
   titleBar(caption) {

@@ -110,6 +110,9 @@ class TFirefox(engines.TBrowser):
     def Navigate(self, url):
         self.Send("browsingContext.navigate", context=self.context, url=url, wait="complete")
 
+    def Reload(self):
+        self.Send("browsingContext.reload", context=self.context, wait="complete")
+
     def Back(self):
         self.Send("browsingContext.traverseHistory", context=self.context, delta=-1)
 

@@ -120,6 +120,12 @@ class TChromium(engines.TBrowser):
         self.Send("Network.emulateNetworkConditions", offline=False, latency=latencyMs,
                   downloadThroughput=downBitsPerSecond / 8, uploadThroughput=upBitsPerSecond / 8)
 
+    def Reload(self):
+        self.Send("Page.reload")
+
+    def InstallabilityErrors(self):
+        return self.Send("Page.getInstallabilityErrors")["installabilityErrors"]
+
     def Back(self):
         history = self.Send("Page.getNavigationHistory")
         self.Send("Page.navigateToHistoryEntry", entryId=history["entries"][history["currentIndex"] - 1]["id"])

@@ -8,8 +8,10 @@ headed on a private Xvfb display, where real keys are pressed with xdotool.
 Every browser gives Eval (an expression's value, promises awaited, as JSON gives it), WaitFor,
 Click, Tap, Press ("Space", "Enter", "Escape"), Screenshot (a PIL image of a rectangle of the
 viewport, in device pixels), SetViewport, ResetViewport, ZoomIn, ZoomReset, Hide, Show,
-Navigate, Back, HasAccessible (a role and name on the engine's accessibility tree) and close;
-Chromium also EmulateNetwork (a slower link's round trip and throughputs)."""
+Navigate, Reload, Back, HasAccessible (a role and name on the engine's accessibility tree),
+InstallabilityErrors (what the engine finds missing to install the page as an app, or None where
+it has no such check) and close; Chromium also EmulateNetwork (a slower link's round trip and
+throughputs)."""
 import json
 import os
 import select
@@ -199,4 +201,7 @@ class TBrowser:
 
     def WaitFor(self, what, expression, bound=60.0):
         return WaitFor(what, lambda: self.Eval(expression), bound)
+
+    def InstallabilityErrors(self):
+        return None
 

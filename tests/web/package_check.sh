@@ -12,7 +12,8 @@ mkdir -p "$work"
 zip=$("$source_dir/packaging/web/build.sh" "$work/dist" "$build" | tail -1)
 listed=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
 expected="LISEZMOI.txt LISEZMOI.txt.gz danse-sans.woff2 danse.js danse.js.gz danse.wasm danse.wasm.gz favicon.png"
-expected+=" index.html index.html.gz mademoiselle.bmp "
+expected+=" icon-192.png icon-512.png icon-maskable.png index.html index.html.gz mademoiselle.bmp"
+expected+=" manifest.webmanifest manifest.webmanifest.gz sw.js sw.js.gz "
 if [ "$listed" != "$expected" ]; then
   echo "the zip holds: $listed"
   echo "expected:      $expected"

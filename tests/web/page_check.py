@@ -11,11 +11,15 @@ kept through a zoom, a resize, a hidden tab and the back-forward cache, the pict
 server, each way the picture can fail to come or to read (a server that trickles, a picture over the
 page's budget), a picture that grows the page's memory, clicks during a dance, a dance in a hidden
 page, the window on phones, tablets and large screens, the window on denser screens (the canvas at
-the screen's pixels, the picture sampled there, the caption at the screen's resolution), and a
-reader's minimum font size. Every wait is for a state read from the page; the bounds only guard
-against a hang. With --server nginx the copy is served by Debian's nginx under a subfolder, its
-precompressed files sent as they are, and the picture's answers are read from its log; the rows
-that need a server that drops or trickles an answer are left to scripts/serve-site.py's.
+the screen's pixels, the picture sampled there, the caption at the screen's resolution), a
+reader's minimum font size, the page as an app (its manifest, its service worker, offline with
+and without a kept picture, a new site replacing the old, a copy in a subfolder), and the notice
+where the program cannot start (from the disk, a file that does not come, a browser without what
+it needs). Every wait is for a state read from the page; the bounds only guard against a hang.
+With --server nginx the copy is served by Debian's nginx under a subfolder, its precompressed
+files sent as they are, and the picture's answers are read from its log; the rows that need a
+server that drops or trickles an answer (a request dropped, no network at all) are left to
+scripts/serve-site.py's.
 Exit 77: none of the engines is installed, or nginx is asked for and missing (skipped)."""
 import argparse
 import base64
@@ -24,6 +28,7 @@ import os
 import shutil
 import signal
 import struct
+import subprocess
 import sys
 import time
 from pathlib import Path
@@ -58,6 +63,15 @@ FETCH_BOUND = 30
 OUT_OF_MEMORY_TEXT = "Mémoire insuffisante."
 # The page's memory, which only grows.
 MEMORY = "wasmMemory.buffer.byteLength"
+# What the notice says where the program cannot start: opened from the disk, and anywhere else.
+FROM_DISK_TEXT = ("Cette page ne s'ouvre pas depuis le disque : servez son dossier avec un serveur web "
+                  "(python3 -m http.server, par exemple, ou scripts/web.sh), puis ouvrez son adresse.")
+CANNOT_START_TEXT = "danse n'a pas pu démarrer : rechargez la page, ou ouvrez-la dans un navigateur récent."
+# The page's own files, which its service worker keeps for use offline: all but the picture.
+PAGE_FILES = ["danse-sans.woff2", "danse.js", "danse.wasm", "favicon.png", "icon-192.png", "icon-512.png",
+              "icon-maskable.png", "index.html", "manifest.webmanifest"]
+WORKER = "sw.js"
+SUBFOLDER = "sous-dossier"  # a second copy of the site, in a folder of the first
 
 
 def Scale(value, ppi):
@@ -77,6 +91,10 @@ def ScaleRect(rect, ppi):
 # notes clicks as the page receives them, and the drawings made by the end of each dance.
 RECORDER = """
 (() => {
+  // A browser without what the address names after ?sans= (WebAssembly, serviceWorker).
+  const without = new URLSearchParams(location.search).get("sans");
+  if (without == "WebAssembly") delete window.WebAssembly;
+  if (without == "serviceWorker") delete Navigator.prototype.serviceWorker;
   const record = window.__danse = {puts: [], frame: 0, readBackFrom: Infinity, readBackAt: -1, readBack: null,
                                    clicks: [], ends: [], counting: true};
   const tick = () => { record.frame++; if (record.counting) requestAnimationFrame(tick); };
@@ -220,6 +238,17 @@ START_TABLE = [
     ("favicon", "document.querySelector('link[rel~=icon]').href.startsWith('data:image/png')", True, ALL),
     ("no box", "document.querySelectorAll('dialog').length", 0, ALL),
     ("not busy", BUSY, None, ALL),
+    # The notice has the window's look where the program never runs: the page's own values,
+    # which must be the program's (at one pixel a CSS pixel).
+    ("the page's stored frame and colours, those the program gives", """(() => {
+       const stored = [...document.styleSheets].flatMap((sheet) => [...sheet.cssRules])
+         .find((rule) => rule.selectorText == ':root').style;
+       const given = document.documentElement.style;
+       const names = [...given].filter((name) => name.startsWith('--danse-') && name != '--danse-scale');
+       return [names.length, names
+         .filter((name) => stored.getPropertyValue(name).trim() != given.getPropertyValue(name).trim())
+         .map((name) => [name, stored.getPropertyValue(name).trim(), given.getPropertyValue(name).trim()])];
+     })()""", [4 + 7, []], ALL),  # the frame's four sides and the seven classic colours
     ("the window, a region named by its caption, for readers", Accessible(".danse-window", "region", "Vue"), True,
      ALL),
     ("the button, for readers", Accessible(".danse-button", "button", "Danses"), True, ALL),
@@ -293,6 +322,76 @@ VIEWPORT_TABLE = [
     ("laptop", 1440, 900, 2, False, ("dance", "dense")),
     ("desktop at 3x", 1280, 800, 3, False, ("dance", "dense")),
 ]
+
+# The manifest as an installer reads it: its name and display, its start and scope (resolved
+# against its own address: the page's folder, wherever the site is), each icon's declared size
+# and purpose against the picture's own size, and its colours against the page's (the theme the
+# title bar's, as the page's theme-color says; the background the page's).
+MANIFEST = """(async () => {
+  const link = document.querySelector('link[rel=manifest]');
+  const manifest = await (await fetch(link.href)).json();
+  const folder = new URL('.', location.href).href;
+  const icons = await Promise.all(manifest.icons.map(async (icon) => {
+    const picture = await createImageBitmap(await (await fetch(new URL(icon.src, link.href))).blob());
+    return [icon.sizes, picture.width + 'x' + picture.height, icon.type, icon.purpose || 'any'];
+  }));
+  const probe = document.body.appendChild(document.createElement('i'));
+  probe.style.color = manifest.background_color;
+  const background = getComputedStyle(probe).color == getComputedStyle(document.body).backgroundColor;
+  probe.remove();
+  return {name: manifest.name, display: manifest.display, icons, background,
+          start: new URL(manifest.start_url, link.href).href == folder, scope: new URL(manifest.scope, link.href).href == folder,
+          theme: manifest.theme_color == document.querySelector('meta[name=theme-color]').content};
+})()"""
+MANIFEST_EXPECTED = {
+    "name": "danse", "display": "standalone", "start": True, "scope": True, "theme": True, "background": True,
+    "icons": [["192x192", "192x192", "image/png", "any"], ["512x512", "512x512", "image/png", "any"],
+              ["512x512", "512x512", "image/png", "maskable"]],
+}
+
+# The worker of the page's folder, as the page sees it after a reload: its script, its state, its
+# scope; null for an engine without service workers. Never waits longer than its own bound.
+WORKER_STATE = """Promise.race([new Promise((resolve) => setTimeout(() => resolve('no worker ready in 30 s'), 30000)),
+  !('serviceWorker' in navigator) ? Promise.resolve(null) : navigator.serviceWorker.ready.then((registration) => [
+    navigator.serviceWorker.controller && new URL(navigator.serviceWorker.controller.scriptURL).pathname
+      .slice(new URL('.', location.href).pathname.length),
+    registration.active.state, registration.scope == new URL('.', location.href).href])])"""
+
+# What the origin's caches keep of a folder, relative to the page's (its own files, not those of a
+# folder in it): each file's name and how many copies of it are kept, by name.
+KEPT = """(async () => {
+  const folder = new URL(%r, location.href).href;
+  const kept = {};
+  for (const name of await caches.keys()) {
+    for (const request of await (await caches.open(name)).keys()) {
+      const file = request.url.startsWith(folder) ? request.url.slice(folder.length) : null;
+      if (file && !file.includes('/')) kept[file] = (kept[file] || 0) + 1;
+    }
+  }
+  return kept;
+})()"""
+
+# Where the program cannot start: (what, the fault, what the page shows: the notice's text, or
+# None where the program runs all the same and dances, saying nothing; engines).
+NOTICE_TABLE = [
+    ("danse.js does not come", "drop danse.js", CANNOT_START_TEXT, ALL),
+    ("danse.wasm does not come", "drop danse.wasm", CANNOT_START_TEXT, ALL),
+    ("danse.wasm is no module", "danse.wasm not a module", CANNOT_START_TEXT, ALL),
+    ("a browser without WebAssembly", "?sans=WebAssembly", CANNOT_START_TEXT, ALL),
+    ("a browser without service workers", "?sans=serviceWorker", None, ALL),
+    ("opened from the disk", "file", FROM_DISK_TEXT, ALL - {"firefox"}),
+    # Firefox reads the module and the picture beside a page opened from the disk.
+    ("opened from the disk, where Firefox runs the program", "file", None, {"firefox"}),
+]
+NOTICE = "document.getElementById('danse-notice')"
+CONTROLLED = "!!(navigator.serviceWorker && navigator.serviceWorker.controller)"
+NEW_SITE_MARK = "danse-check-site"
+# The page's own files kept once, the new site's page among them.
+NEW_SITE_KEPT = """(async () => {
+  const kept = await %s;
+  const page = await caches.match(new URL('index.html', location.href).href);
+  return kept['index.html'] == 1 && !!page && (await page.text()).includes(%r);
+})()""" % (KEPT % ".", NEW_SITE_MARK)
 
 
 def RunLengthPicture(width, height, top=0):
@@ -617,6 +716,7 @@ class PageCheck:
                     self.Eval("document.querySelector('button').textContent"), "Danses")
 
     def CheckReplaced(self, before):
+        """Returns the picture danced."""
         # Another picture on the server: a quarter turn of the sample, so its size changes too.
         replaced = before.transpose(Image.Transpose.ROTATE_90)
         replaced.save(Path(self.site.folder) / PICTURE, format="BMP")
@@ -624,9 +724,11 @@ class PageCheck:
         end, = self.WaitForEnds(first)
         self.ExpectDanceDrawn("picture replaced on the server", self.Eval(f"window.__danse.puts.slice({first}, {end})"))
         self.browser.WaitFor("the end of the press", BUSY + " === null")
+        return replaced
 
     # --- the picture failing to come
-    def CheckFailures(self):
+    def CheckFailures(self, kept):
+        """kept: the last picture danced, which a service worker keeps."""
         served = Path(self.site.folder) / PICTURE
         original = (Path(self.site.folder).parent / "original" / PICTURE).read_bytes()
         started = time.time()
@@ -656,6 +758,13 @@ class PageCheck:
                 # another within one, as no person replacing the picture does.
                 stamp = started - len(FAILURE_TABLE) + row
                 os.utime(served, (stamp, stamp))
+            if how == "network error" and self.Eval(CONTROLLED):
+                # A service worker cannot tell a server that drops the request from no network at all.
+                first = self.DanceAndCheckOpening(f"{how}: the copy the service worker kept", kept)
+                self.WaitForEnds(first)
+                self.browser.WaitFor("the end of the press", BUSY + " === null")
+                self.site.Drop("/" + PICTURE, False)
+                continue
             memory = self.Eval(MEMORY)
             self.browser.Click(*self.ButtonCentre())
             self.WaitForBox()
@@ -895,48 +1004,240 @@ class PageCheck:
         self.CheckBox("the box at that size")
         self.CloseBox("Enter")
 
+    # --- the page as an app
+    def TryEval(self, expression):
+        """An expression's value, or None while the page is between two documents."""
+        try:
+            return self.Eval(expression)
+        except RuntimeError:
+            return None
 
-def RunEngine(engine, source, work, server):
-    """Every table in one engine; returns its failures."""
+    def Reopen(self, go=None, started=True):
+        """The page loaded anew (reloaded, or by go), and with started, the program's window open."""
+        self.Eval("window.__leaving = true")
+        (go or self.browser.Reload)()
+        engines.WaitFor("the page loaded anew", lambda: self.TryEval(
+            "!window.__leaving && document.readyState == 'complete'"))
+        if started:
+            self.Open()
+
+    def DanceToItsEnd(self, row, picture):
+        first = self.DanceAndCheckOpening(row, picture)
+        end, = self.WaitForEnds(first)
+        self.ExpectDanceDrawn(row, self.Eval(f"window.__danse.puts.slice({first}, {end})"))
+        self.browser.WaitFor("the end of the press", BUSY + " === null")
+
+    def CheckManifest(self, where):
+        self.Expect(f"{where}: the manifest as an installer reads it", self.Eval(MANIFEST), MANIFEST_EXPECTED)
+        errors = self.browser.InstallabilityErrors()
+        if errors is not None:
+            self.Expect(f"{where}: the engine's own installability check finds nothing missing", errors, [])
+
+    def CheckApp(self, sample):
+        """The page installed as an app after one visit: its worker in control, its files kept, offline
+        with no picture kept and with one, the server's picture again once online, a new site
+        replacing the old, and a copy of the site in a subfolder with a worker of its own."""
+        folder = Path(self.site.folder)
+        original = (folder.parent / "original" / PICTURE).read_bytes()
+        (folder / PICTURE).write_bytes(original)
+        if not self.Eval("'serviceWorker' in navigator"):
+            print(f"note [{self.browser.name}] no service workers in this engine: the page works without", flush=True)
+            return
+        # The first visit's worker takes the page once it has kept the page's files.
+        self.browser.WaitFor("the first visit in the hands of a service worker", CONTROLLED)
+        self.Reopen()
+        state = self.Eval(WORKER_STATE)
+        self.Expect("after a reload: the page in the hands of its folder's service worker, active", state,
+                    [WORKER, "activated", True])
+        own = {name: 1 for name in PAGE_FILES}
+        recorder = site_copy.RECORDER_NAME
+        self.browser.WaitFor("the check's script kept as it came", f"{KEPT % '.'}.then((kept) => !!kept[{recorder!r}])")
+        self.Expect("the worker keeps each of the page's own files once, and another file as it came",
+                    self.Eval(KEPT % "."), {**own, recorder: 1})
+        self.CheckManifest("at the site's root")
+        self.site.Offline()
+        try:
+            self.Reopen()
+            self.Expect("offline, the picture never read: the window shows, its button focused", self.Eval(
+                "[!!document.querySelector('.danse-window'), document.activeElement.textContent]"), [True, "Danses"])
+            self.browser.Click(*self.ButtonCentre())
+            self.WaitForBox()
+            self.CheckBox("offline, the picture never read")
+            self.CloseBox("Escape")
+        finally:
+            self.site.Offline(False)
+        self.DanceToItsEnd("online: a press", sample)
+        self.site.Offline()
+        try:
+            self.Reopen()
+            self.DanceToItsEnd("offline, after a press online: the picture the worker kept", sample)
+        finally:
+            self.site.Offline(False)
+        replaced = sample.transpose(Image.Transpose.ROTATE_90)
+        replaced.save(folder / PICTURE, format="BMP")
+        self.DanceToItsEnd("online again: the server's picture, not the one kept", replaced)
+        self.CheckNewSite({**own, recorder: 1, PICTURE: 1})
+        self.CheckSubfolder(own)
+        (folder / PICTURE).write_bytes(original)
+
+    def CheckNewSite(self, kept):
+        """A new site on the server (its page changed, its worker written anew as the build writes
+        it): the next visit still shows the old page and replaces the old files, the one after shows
+        the new page. The site is left new, for the subfolder's copy."""
+        folder = Path(self.site.folder)
+        page = folder / "index.html"
+        page.write_text(page.read_text().replace("<head>", f'<head>\n<meta name="{NEW_SITE_MARK}" content="2">', 1))
+        subprocess.run(["/usr/bin/python3", site_copy.ROOT / "platform" / "web" / "write_worker.py",
+                        site_copy.ROOT / "platform" / "web" / WORKER, folder, *PAGE_FILES], check=True)
+        newPage = f"!!document.querySelector('meta[name={NEW_SITE_MARK}]')"
+        self.Reopen()
+        self.Expect("a new site, at the next visit: the old page, from the files kept", self.Eval(newPage), False)
+        try:
+            self.browser.WaitFor("the new site's files kept instead of the old", NEW_SITE_KEPT)
+        except engines.TimedOut:
+            pass  # the rows below say what is kept and shown
+        self.Expect("a new site: each file kept once, the old site's gone", self.Eval(KEPT % "."), kept)
+        self.Reopen()
+        self.Expect("a new site, at the visit after: the new page, under the same worker",
+                    [self.Eval(newPage), self.Eval(WORKER_STATE)], [True, [WORKER, "activated", True]])
+
+    def CheckSubfolder(self, own):
+        """A copy of the site in a folder of the site: a worker and files of its own, the manifest's
+        start and scope there; the site's own at the root left as they were."""
+        folder = Path(self.site.folder)
+        sub = folder / SUBFOLDER
+        sub.mkdir(exist_ok=True)
+        for name in PAGE_FILES + [WORKER, PICTURE, site_copy.RECORDER_NAME]:
+            shutil.copyfile(folder / name, sub / name)
+        atRoot = self.Eval(KEPT % ".")
+        self.Reopen(lambda: self.browser.Navigate(self.site.url + SUBFOLDER + "/"))
+        self.browser.WaitFor("the subfolder's own worker in control", f"{CONTROLLED} && "
+                             f"navigator.serviceWorker.controller.scriptURL.includes('/{SUBFOLDER}/')")
+        self.Expect("in a subfolder: the page in the hands of that folder's worker", self.Eval(WORKER_STATE),
+                    [WORKER, "activated", True])
+        self.Expect("in a subfolder: its own files kept, apart, none by the root's worker", self.Eval(KEPT % "."), own)
+        self.Expect("in a subfolder: the root's files kept as they were", self.Eval(KEPT % ".."), atRoot)
+        self.CheckManifest("in a subfolder")
+
+    # --- where the program cannot start
+    def CheckNotices(self, sample):
+        """Each way the program may fail to start, on a first visit (no worker): the notice in the
+        window's look says what to do, or the program runs and says nothing."""
+        folder = Path(self.site.folder)
+        (folder / PICTURE).write_bytes((folder.parent / "original" / PICTURE).read_bytes())
+        for what, fault, text, where in NOTICE_TABLE:
+            if not self.Runs(where):
+                continue
+            url = self.site.url + "index.html"
+            undo = None
+            if fault.startswith("drop "):
+                path = "/" + fault.split()[1]
+                self.site.Drop(path)
+                undo = lambda path=path: self.site.Drop(path, False)  # noqa: E731
+            elif fault == "danse.wasm not a module":
+                module = folder / "danse.wasm"
+                kept = module.read_bytes()
+                module.write_bytes(b"\0asm" + b"\xff" * 64)
+                undo = lambda module=module, kept=kept: module.write_bytes(kept)  # noqa: E731
+            elif fault.startswith("?"):
+                url += fault
+            elif fault == "file":
+                url = (folder / "index.html").as_uri()
+            try:
+                self.Reopen(lambda: self.browser.Navigate(url), started=False)
+                self.browser.WaitFor(f"{what}: the notice or the window", f"location.href == {url!r} && (!{NOTICE}"
+                                     ".hidden || (document.activeElement && document.activeElement.textContent "
+                                     "== 'Danses'))")
+            except engines.TimedOut:
+                # A blank page: the row fails, saying what the page shows.
+                shown = self.Eval(f"({{at: location.href, notice: !{NOTICE}.hidden, "
+                                  "window: !!document.querySelector('.danse-window')}})")
+                self.Expect(f"{what}: not a blank page ({shown})", False, True)
+                continue
+            finally:
+                if undo:
+                    undo()
+            if text is None:
+                self.Expect(f"{what}: no notice", self.Eval(f"{NOTICE}.hidden"), True)
+                self.Open()
+                self.DanceToItsEnd(f"{what}: a press", sample)
+                continue
+            self.Expect(f"{what}: the notice, in the window's look, in view, and no window", self.Eval(
+                """((notice) => { const r = notice.getBoundingClientRect(); const style = getComputedStyle(notice);
+                   return {text: notice.querySelector('p').textContent, title: notice.querySelector('.danse-title')
+                     .textContent, face: style.backgroundColor, font: style.fontFamily,
+                     inView: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight,
+                     window: !!document.querySelector('.danse-window')}; })(%s)""" % NOTICE),
+                {"text": text, "title": "danse", "face": "rgb(212, 208, 200)", "font": '"MS Sans Serif", sans-serif',
+                 "inView": True, "window": False})
+            self.Expect(f"{what}: the notice, for readers", self.browser.HasAccessible("#danse-notice", "alert", "danse"),
+                        True)
+
+
+# The sessions, each in a browser of its own: the page's tables, a reader's minimum font size, the
+# page as an app, and the notices where the program cannot start.
+SESSIONS = ("page", "large-font", "app", "notice")
+
+
+def RunEngine(engine, source, work, server, sessions):
+    """Every table in one engine, each session of them in a browser of its own with a fresh
+    profile; returns its failures."""
     shutil.rmtree(work, ignore_errors=True)
     (work / "original").mkdir(parents=True)
     shutil.copyfile(source / PICTURE, work / "original" / PICTURE)
+    sample = Image.open(work / "original" / PICTURE).convert("RGB")
     if server == "nginx":
         site = nginx_site.TNginxSite(source, work, "site", RECORDER)
     else:
         site = site_copy.TSite(source, work / "site", RECORDER)
     (work / "site" / ELSEWHERE).write_text('<!DOCTYPE html>\n<html lang="fr"><title>ailleurs</title><p>Ailleurs.</html>\n')
     failures = []
+
+    def Session(name, run, **options):
+        browser = engines.Start(engine, site.url, work / name, **options)
+        try:
+            check = PageCheck(browser, site)
+            check.Open()
+            run(check)
+            failures.extend(check.failures)
+        finally:
+            browser.close()
+
+    def Page(check):
+        check.CheckStart()
+        check.CheckBoxes()
+        picture = check.CheckDance()
+        check.CheckTrailKept()
+        replaced = check.CheckReplaced(picture)
+        if server == "nginx":
+            check.CheckAnswers()
+        check.CheckFailures(replaced)
+        if site.faults:
+            check.CheckTrickle()
+        check.CheckMemoryGrown(picture)
+        check.CheckClicksDuringDance(picture)
+        check.CheckHiddenDance(picture)
+        check.CheckViewports()
+
     try:
-        browser = engines.Start(engine, site.url, work / "browser")
-        try:
-            check = PageCheck(browser, site)
-            check.Open()
-            check.CheckStart()
-            check.CheckBoxes()
-            picture = check.CheckDance()
-            check.CheckTrailKept()
-            check.CheckReplaced(picture)
-            if server == "nginx":
-                check.CheckAnswers()
-            check.CheckFailures()
-            if site.faults:
-                check.CheckTrickle()
-            check.CheckMemoryGrown(picture)
-            check.CheckClicksDuringDance(picture)
-            check.CheckHiddenDance(picture)
-            check.CheckViewports()
-            failures += check.failures
-        finally:
-            browser.close()
-        browser = engines.Start(engine, site.url, work / "large-font", minimumFontSize=MINIMUM_FONT)
-        try:
-            check = PageCheck(browser, site)
-            check.Open()
-            check.CheckLargeFont()
-            failures += check.failures
-        finally:
-            browser.close()
+        if "page" in sessions:
+            Session("browser", Page)
+        if "large-font" in sessions:
+            Session("large-font", PageCheck.CheckLargeFont, minimumFontSize=MINIMUM_FONT)
+        if not site.faults and ({"app", "notice"} & set(sessions)):
+            # Offline and a file that does not come need a server that drops every answer.
+            print(f"note [{engine}] the app's and the notice's rows are left to scripts/serve-site.py", flush=True)
+        if "app" in sessions and site.faults:
+            Session("app", lambda check: check.CheckApp(sample))
+        if "notice" in sessions and site.faults:
+            # A first visit each time: no worker, and nothing the browser keeps from one load to the next.
+            site.Drop("/" + WORKER)
+            site.NoStore()
+            try:
+                Session("notice", lambda check: check.CheckNotices(sample))
+            finally:
+                site.Drop("/" + WORKER, False)
+                site.NoStore(False)
     finally:
         site.close()
     return failures
@@ -948,6 +1249,7 @@ def main():
     parser.add_argument("work", type=Path)
     parser.add_argument("--engines", default=",".join(engines.ENGINES))
     parser.add_argument("--server", choices=("serve-site", "nginx"), default="serve-site")
+    parser.add_argument("--sessions", default=",".join(SESSIONS), help="which sessions of tables to go through")
     args = parser.parse_args()
     # A hang guard's end (ctest's timeout) still closes the browsers and their displays.
     signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(f"stopped by signal {number}"))
@@ -961,7 +1263,7 @@ def main():
         if missing:
             print(f"skipped in {engine}: {missing}")
             continue
-        failures += RunEngine(engine, args.site, args.work / engine, args.server)
+        failures += RunEngine(engine, args.site, args.work / engine, args.server, args.sessions.split(","))
         ran.append(engine)
     if not ran:
         return 77

@@ -1,6 +1,7 @@
 """A copy of the web build's site for a test or the benchmark to change: a recorder script loaded
 before the program, in any engine (none has to offer a way to inject it), served on 127.0.0.1
-by scripts/serve-site.py's server, which can also drop the answer to a request or trickle it."""
+by scripts/serve-site.py's server, which can also drop the answer to a request or trickle it, drop
+every answer (as with no network), or forbid the browser to keep any."""
 import gzip
 import importlib.util
 import shutil
@@ -46,6 +47,8 @@ class TSite:
         self.dropped = set()  # paths whose requests get no answer
         self.trickled = set()  # paths whose answers come a few bytes a second
         self.abandoned = 0  # trickled answers whose client went before the end
+        self.offline = False  # every request dropped
+        self.noStore = False  # every answer sent with Cache-Control: no-store
         self.lock = threading.Lock()
         server = LoadServer()
         site = self
@@ -54,7 +57,7 @@ class TSite:
             def do_GET(self):
                 path = self.path.split("?")[0]
                 with site.lock:
-                    drop = path in site.dropped
+                    drop = path in site.dropped or site.offline
                     trickle = path in site.trickled
                 if drop:
                     # The connection closed without a word: the browser's fetch fails as on a network error.
@@ -64,6 +67,13 @@ class TSite:
                     self.Trickle(path)
                     return
                 super().do_GET()
+
+            def end_headers(self):
+                with site.lock:
+                    noStore = site.noStore
+                if noStore:
+                    self.send_header("Cache-Control", "no-store")
+                super().end_headers()
 
             def Trickle(self, path):
                 """The file at 50 bytes a second, as from a server that has all but stalled; a client
@@ -96,6 +106,17 @@ class TSite:
         """Whether the answers for path come at 50 bytes a second."""
         with self.lock:
             (self.trickled.add if trickle else self.trickled.discard)(path)
+
+    def Offline(self, offline=True):
+        """Whether every request is dropped, as for a browser with no network."""
+        with self.lock:
+            self.offline = offline
+
+    def NoStore(self, noStore=True):
+        """Whether every answer forbids the browser to keep it, so that a file changed or dropped on
+        the server is what the next load meets."""
+        with self.lock:
+            self.noStore = noStore
 
     def Abandoned(self):
         """How many trickled answers their client gave up."""

@@ -28,6 +28,14 @@ target_compile_definitions(bmp_regression_test PRIVATE
   DANSE_BMP_REGRESSIONS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/bmp_regressions"
   DANSE_FUZZ_CORPUS_DIR="${PROJECT_SOURCE_DIR}/fuzz/corpus")
 
+# The site's service worker as the build writes it: any change to the site's files a new version,
+# the same files the same worker.
+add_test(NAME web_worker_version
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/write_worker_test.py
+          ${PROJECT_SOURCE_DIR}/platform/web/write_worker.py ${PROJECT_SOURCE_DIR}/platform/web/sw.js
+          ${CMAKE_CURRENT_BINARY_DIR}/web-worker-version)
+set_tests_properties(web_worker_version PROPERTIES LABELS web)
+
 # The page in each engine, one test apiece on the same table, served from a copy
 # of the site that the check changes (the picture replaced, removed, made a
 # folder). An engine that is not installed says so and counts as skipped.

@@ -139,6 +139,9 @@ class TWebKit(engines.TBrowser):
     def Navigate(self, url):
         self.Command("POST", "/url", {"url": url})
 
+    def Reload(self):
+        self.Command("POST", "/refresh")
+
     def Back(self):
         self.Command("POST", "/back")
 
