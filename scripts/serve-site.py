@@ -343,13 +343,13 @@ class TWaiting:
 
 class SiteServer:
     """Holds at most `connections` connections. Those still sending a request's head wait in a
-    poller and cost no thread; one that has not sent it within request_seconds is closed, and
+    poller and cost no thread; one that has not sent it within requestSeconds is closed, and
     when the server is full the one that has waited longest goes, so a new client always gets
     in. Complete requests are answered by WORKERS threads."""
 
-    def __init__(self, address, handler, request_seconds=REQUEST_SECONDS, connections=None):
+    def __init__(self, address, handler, requestSeconds=REQUEST_SECONDS, connections=None):
         self.handler_ = handler
-        self.requestSeconds_ = request_seconds
+        self.requestSeconds_ = requestSeconds
         self.connections_ = connections or HeldConnections()
         self.packed = TPackedStore()
         self.listener_ = socket.create_server(address, backlog=128)
@@ -563,11 +563,11 @@ def HeldConnections():
     return max(8, min(CONNECTIONS, soft - DESCRIPTORS_KEPT))
 
 
-def Serve(folder, port=0, handler=SiteHandler, request_seconds=REQUEST_SECONDS):
+def Serve(folder, port=0, handler=SiteHandler, requestSeconds=REQUEST_SECONDS):
     """A started server for folder in a thread of its own (handler: SiteHandler or a subclass); call
     shutdown() to stop it."""
     handler = functools.partial(handler, directory=folder)
-    server = SiteServer(("127.0.0.1", port), handler, request_seconds)
+    server = SiteServer(("127.0.0.1", port), handler, requestSeconds)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
@@ -579,7 +579,7 @@ def main():
     parser.add_argument("--for-seconds", type=float, default=None)
     parser.add_argument("--request-seconds", type=float, default=REQUEST_SECONDS)
     args = parser.parse_args()
-    server = Serve(args.folder, args.port, request_seconds=args.request_seconds)
+    server = Serve(args.folder, args.port, requestSeconds=args.request_seconds)
     print(f"http://127.0.0.1:{server.server_address[1]}/", flush=True)
     stop = threading.Event()
     try:
