@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Serves a folder on 127.0.0.1 at a free port (or the one given) and prints its address.
 
-   scripts/serve-site.py FOLDER [--port N] [--for-seconds S] [--request-seconds R]
+   scripts/serve-site.py FOLDER [--port N] [--for-seconds S] [--request-seconds R] [--send-seconds W]
 
 Only this machine can reach it, and only the files inside the folder: a link that
 leads out of it is not followed. With --for-seconds it stops by itself after S seconds.
 A connection that has not sent a whole request R seconds (5) after it opened or after
-its last answer is closed, so idle and slow clients cannot hold the server."""
+its last answer is closed, and one that takes nothing of its answer for W seconds (30),
+so idle and slow clients cannot hold the server."""
 import argparse
 import collections
 import datetime
@@ -24,6 +25,7 @@ import resource
 import selectors
 import socket
 import stat
+import struct
 import sys
 import threading
 import time
@@ -40,8 +42,9 @@ BAD_ESCAPE = re.compile(r"%(?![0-9A-Fa-f]{2})")
 
 REQUEST_SECONDS = 5.0  # for a whole request's head, as Apache's keep-alive wait
 SEND_SECONDS = 30.0  # a client that takes none of its answer for this long has gone
-WORKERS = 16  # answers written at once; complete requests past them wait their turn
+WORKERS = 16  # requests answered at once; complete requests past them wait their turn
 CONNECTIONS = 256  # held at once, fewer if the descriptors are short
+SEND_CHUNK = 65536  # of a body, read and sent at a time
 DESCRIPTORS_KEPT = 2 * WORKERS + 16  # for the files the answers open, the listener, the poller
 HEAD_LIMIT = 65536 + 8192  # the base handler's longest request line, and some headers
 HEAD_END = re.compile(rb"\n\r?\n")  # the empty line after a request's head
@@ -182,11 +185,13 @@ class TSocketWriter(io.BufferedIOBase):
 
 
 class TRequest:
-    """A connection whose request's head has come whole: what the handler is given."""
+    """A connection whose request's head has come whole: what the handler is given, and the body
+    it leaves for the poller to send."""
 
     def __init__(self, sock, head):
         self.sock = sock
         self.head = head
+        self.body = None  # bytes, or a file to read to its end
 
 
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
@@ -210,6 +215,14 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
 
     def finish(self):
         pass
+
+    def copyfile(self, source, outputfile):
+        # Left for the poller to send as the client takes it, so that one that reads slowly or
+        # not at all holds no worker. Kept past the caller's close: bytes, or the file's own copy.
+        if isinstance(source, io.BytesIO):
+            self.request.body = source.getvalue()[source.tell():]
+        else:
+            self.request.body = os.fdopen(os.dup(source.fileno()), "rb")
 
     def do_GET(self):
         if self.Resolve():
@@ -341,15 +354,30 @@ class TWaiting:
         self.since = since
 
 
+class TSending:
+    """A connection whose answer's body the poller sends: what is left of it, and what follows."""
+
+    def __init__(self, address, body, keep, rest):
+        self.address = address
+        self.pending = body if isinstance(body, bytes) else b""
+        self.file = None if isinstance(body, bytes) else body
+        self.keep = keep  # whether it waits for another request after
+        self.rest = rest  # what the client sent after this request
+        self.since = time.monotonic()  # of the last bytes the client took
+
+
 class SiteServer:
     """Holds at most `connections` connections. Those still sending a request's head wait in a
     poller and cost no thread; one that has not sent it within requestSeconds is closed, and
     when the server is full the one that has waited longest goes, so a new client always gets
-    in. Complete requests are answered by WORKERS threads."""
+    in. Complete requests are answered by WORKERS threads, and the poller sends the files they
+    answer with as each client takes them, giving up on one that takes nothing for sendSeconds."""
 
-    def __init__(self, address, handler, requestSeconds=REQUEST_SECONDS, connections=None):
+    def __init__(self, address, handler, requestSeconds=REQUEST_SECONDS, sendSeconds=SEND_SECONDS,
+                 connections=None):
         self.handler_ = handler
         self.requestSeconds_ = requestSeconds
+        self.sendSeconds_ = sendSeconds
         self.connections_ = connections or HeldConnections()
         self.packed = TPackedStore()
         self.listener_ = socket.create_server(address, backlog=128)
@@ -360,8 +388,9 @@ class SiteServer:
         self.wakeRead_.setblocking(False)
         self.wakeWrite_.setblocking(False)
         self.waiting_ = collections.OrderedDict()  # socket → TWaiting, oldest first
+        self.sending_ = collections.OrderedDict()  # socket → TSending, longest without progress first
         self.busy_ = 0  # with a worker, or queued for one
-        self.returned_ = queue.SimpleQueue()  # (socket, address, unread bytes); socket None: closed
+        self.returned_ = queue.SimpleQueue()  # (socket, address, unread bytes, body, keep); None: closed
         self.ready_ = queue.SimpleQueue()  # (socket, address, head, unread bytes) for the workers
         self.workers_ = []
         self.stopping_ = False
@@ -385,12 +414,16 @@ class SiteServer:
                             pausedUntil = time.monotonic() + 0.1
                     elif key.fileobj is self.wakeRead_:
                         self.TakeReturned()
+                    elif key.fileobj in self.sending_:
+                        self.Send(key.fileobj)
                     else:
                         self.Read(key.fileobj)
                 self.CloseLate()
         finally:
             for sock in list(self.waiting_):
                 self.Close(sock)
+            for sock in list(self.sending_):
+                self.EndSending(sock, False)
             self.poller_.close()
             self.listener_.close()
             self.wakeRead_.close()
@@ -402,10 +435,12 @@ class SiteServer:
         ends = [pausedUntil] if pausedUntil is not None else []
         if self.waiting_:
             ends.append(next(iter(self.waiting_.values())).since + self.requestSeconds_)
+        if self.sending_:
+            ends.append(next(iter(self.sending_.values())).since + self.sendSeconds_)
         return max(0.0, min(ends) - time.monotonic()) if ends else None
 
     def Held(self):
-        return len(self.waiting_) + self.busy_
+        return len(self.waiting_) + len(self.sending_) + self.busy_
 
     def Accept(self):
         """Takes the connections come; False when the process has no descriptor left for one."""
@@ -482,14 +517,57 @@ class SiteServer:
             self.workers_.append(worker)
 
     def CloseLate(self):
-        """Closes the connections whose request has not come whole in time, oldest first."""
+        """Closes the connections whose request has not come whole in time, and those that took
+        nothing of their answer for too long, oldest first."""
         late = time.monotonic() - self.requestSeconds_
         while self.waiting_:
             sock, waiting = next(iter(self.waiting_.items()))
             if waiting.since > late:
-                return
+                break
             # One that sent nothing is an idle keep-alive, closed without a word as browsers expect.
             self.Close(sock, b"408 Request Timeout" if waiting.data else None)
+        late = time.monotonic() - self.sendSeconds_
+        while self.sending_:
+            sock, sending = next(iter(self.sending_.items()))
+            if sending.since > late:
+                break
+            # With a reset: what the kernel still holds for a client that reads nothing is let go now.
+            sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.EndSending(sock, False)
+
+    def Send(self, sock):
+        """Sends what the client takes now of its answer's body; once all is sent, the connection
+        waits for its next request or is closed."""
+        sending = self.sending_[sock]
+        for _ in range(16):  # then the others get their turn
+            if not sending.pending and sending.file:
+                sending.pending = sending.file.read(SEND_CHUNK)
+                if not sending.pending:
+                    sending.file.close()
+                    sending.file = None
+            if not sending.pending:
+                self.EndSending(sock, sending.keep)
+                return
+            try:
+                sent = sock.send(sending.pending)
+            except BlockingIOError:
+                return
+            except OSError:
+                self.EndSending(sock, False)
+                return
+            sending.pending = sending.pending[sent:]
+            sending.since = time.monotonic()
+            self.sending_.move_to_end(sock)
+
+    def EndSending(self, sock, keep):
+        sending = self.sending_.pop(sock)
+        self.poller_.unregister(sock)
+        if sending.file:
+            sending.file.close()
+        if keep and not self.stopping_:
+            self.Wait(sock, sending.address, sending.rest)
+        else:
+            sock.close()
 
     def TakeReturned(self):
         """The connections the workers are done with: kept ones wait for their next request."""
@@ -500,12 +578,18 @@ class SiteServer:
             pass
         while True:
             try:
-                sock, address, data = self.returned_.get_nowait()
+                sock, address, rest, body, keep = self.returned_.get_nowait()
             except queue.Empty:
                 return
             self.busy_ -= 1
-            if sock is not None:
-                self.Wait(sock, address, data)
+            if sock is None:
+                continue
+            if body is None:
+                self.Wait(sock, address, rest)
+                continue
+            sock.setblocking(False)
+            self.sending_[sock] = TSending(address, body, keep, rest)
+            self.poller_.register(sock, selectors.EVENT_WRITE)
 
     # the workers' side: one answer at a time each
     def Work(self):
@@ -513,33 +597,39 @@ class SiteServer:
             sock, address, head, rest = self.ready_.get()
             if sock is None:
                 return
-            if self.Answer(sock, address, head) and not self.stopping_:
-                self.returned_.put((sock, address, rest))
+            request = TRequest(sock, head)
+            keep = self.Answer(request, address) and not self.stopping_
+            if keep or request.body is not None:
+                self.returned_.put((sock, address, rest, request.body, keep))
             else:
                 sock.close()
-                self.returned_.put((None, None, None))
+                self.returned_.put((None, None, None, None, None))
             try:
                 self.wakeWrite_.send(b".")
             except OSError:
                 pass  # the poller is awake already, or gone
 
-    def Answer(self, sock, address, head):
+    def Answer(self, request, address):
         """Whether the connection stays open for another request after this one's answer."""
-        sock.setblocking(True)
-        sock.settimeout(SEND_SECONDS)
+        request.sock.setblocking(True)
+        request.sock.settimeout(self.sendSeconds_)
         try:
-            handler = self.handler_(TRequest(sock, head), address, self)
+            handler = self.handler_(request, address, self)
             return not handler.close_connection
         except (ConnectionError, TimeoutError):
-            return False  # a client that goes before its answer is sent is no fault of the server's
+            keep = False  # a client that goes before its answer is sent is no fault of the server's
         except Exception:
             print(f"Exception while answering {address}:", file=sys.stderr)
             traceback.print_exc()
-            return False
+            keep = False
+        if request.body is not None and not isinstance(request.body, bytes):
+            request.body.close()
+        request.body = None
+        return keep
 
     def Busy(self):
-        """How many connections a worker answers, or will."""
-        return self.busy_
+        """How many connections a worker answers, or will, or the poller sends an answer to."""
+        return self.busy_ + len(self.sending_)
 
     def shutdown(self):
         self.stopping_ = True
@@ -560,14 +650,14 @@ def HeldConnections():
     soft, _ = resource.getrlimit(resource.RLIMIT_NOFILE)
     if soft == resource.RLIM_INFINITY:
         return CONNECTIONS
-    return max(8, min(CONNECTIONS, soft - DESCRIPTORS_KEPT))
+    return max(8, min(CONNECTIONS, (soft - DESCRIPTORS_KEPT) // 2))  # one sent a file holds two
 
 
-def Serve(folder, port=0, handler=SiteHandler, requestSeconds=REQUEST_SECONDS):
+def Serve(folder, port=0, handler=SiteHandler, requestSeconds=REQUEST_SECONDS, sendSeconds=SEND_SECONDS):
     """A started server for folder in a thread of its own (handler: SiteHandler or a subclass); call
     shutdown() to stop it."""
     handler = functools.partial(handler, directory=folder)
-    server = SiteServer(("127.0.0.1", port), handler, requestSeconds)
+    server = SiteServer(("127.0.0.1", port), handler, requestSeconds, sendSeconds)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
@@ -578,8 +668,10 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--for-seconds", type=float, default=None)
     parser.add_argument("--request-seconds", type=float, default=REQUEST_SECONDS)
+    parser.add_argument("--send-seconds", type=float, default=SEND_SECONDS)
     args = parser.parse_args()
-    server = Serve(args.folder, args.port, requestSeconds=args.request_seconds)
+    server = Serve(args.folder, args.port, requestSeconds=args.request_seconds,
+                   sendSeconds=args.send_seconds)
     print(f"http://127.0.0.1:{server.server_address[1]}/", flush=True)
     stop = threading.Event()
     try:

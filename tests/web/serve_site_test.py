@@ -19,6 +19,7 @@ import os
 import resource
 import shutil
 import socket
+import random
 import struct
 import subprocess
 import sys
@@ -34,6 +35,7 @@ except ImportError:  # the server then offers gzip alone
 ROOT = Path(__file__).resolve().parents[2]
 SECRET = b"outside the site"
 BIG = 4 << 20  # large enough that a dropped client is still being written to
+BIG_BYTES = random.Random(4).randbytes(BIG)  # no two places alike: a byte lost or doubled shows
 BR = "br" if brotli else "gzip"
 
 # raw path (sent as is, bytes), status, body expected for a 200
@@ -150,7 +152,7 @@ def MakeSite(work):
     (site / "sub" / "index.html").write_bytes(b"sub page")
     (site / "sub" / "a b.txt").write_bytes(b"spaced")
     (site / "\u20ac.txt").write_bytes(b"euro")
-    (site / "big.bin").write_bytes(bytes(BIG))
+    (site / "big.bin").write_bytes(BIG_BYTES)
     os.symlink("index.html", site / "alias.txt")
     os.symlink(work / "secret.txt", site / "out.txt")
     os.symlink(work / "outside", site / "outdir")
@@ -213,6 +215,30 @@ def DropMidAnswer(port, count):
         s.recv(1024)
         s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))  # close with a reset
         s.close()
+
+
+def CheckStalledReader(server, port):
+    """A client that reads its answer whole gets every byte; one that stops reading is given up
+    by the server (sendSeconds 2 here) and then finds its answer cut short."""
+    failures = []
+    for reads in (True, False):
+        with socket.create_connection(("127.0.0.1", port), timeout=30) as s:
+            # Small enough that the file cannot all be buffered, and that it goes over in pieces.
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 65536 if reads else 4096)
+            s.sendall(b"GET /big.bin HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")
+            if not reads and not WaitForAnswers(server):
+                failures.append("a client that stopped reading: never given up")
+                continue
+            answer = b""
+            with contextlib.suppress(ConnectionResetError):
+                while chunk := s.recv(1 << 20):
+                    answer += chunk
+        body = answer.partition(b"\r\n\r\n")[2]
+        if reads and body != BIG_BYTES:
+            failures.append(f"a client that reads: {len(body)} bytes of the {BIG}")
+        if not reads and len(body) >= BIG:
+            failures.append("a client that stopped reading: sent the whole file all the same")
+    return failures
 
 
 def WaitForAnswers(server):
@@ -345,16 +371,17 @@ def CheckChanges(port, site):
 DESCRIPTORS = 1024  # the server's limit
 IDLE = 1100  # idle connections opened: more than the server could hold at that limit
 ORDINARY = 5  # requests that must be answered meanwhile
+SLOW_READERS = 40  # clients that ask for the big file and read none of it: more than the server's workers
 THREADS_AT_MOST = 32  # the server's threads with every idle connection open
 
 
 class TScript:
     """scripts/serve-site.py started on a free port at DESCRIPTORS descriptors, ended by its pid."""
 
-    def __init__(self, site, requestSeconds):
+    def __init__(self, site, requestSeconds, sendSeconds):
         self.process = subprocess.Popen(
             [sys.executable, str(ROOT / "scripts" / "serve-site.py"), str(site),
-             "--request-seconds", str(requestSeconds)],
+             "--request-seconds", str(requestSeconds), "--send-seconds", str(sendSeconds)],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
             preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (DESCRIPTORS, DESCRIPTORS)))
         address = self.process.stdout.readline().decode()
@@ -462,6 +489,35 @@ def CheckIdleFlood(script):
     return failures
 
 
+def CheckSlowReaders(script):
+    """SLOW_READERS clients that take none of their answer, which the server would wait 600 s
+    for, then ORDINARY requests, each answered meanwhile."""
+    failures = []
+    slow = []
+    try:
+        for _ in range(SLOW_READERS):
+            sock = socket.create_connection(("127.0.0.1", script.port), timeout=30)
+            sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+            sock.sendall(b"GET /big.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+            slow.append(sock)
+        for sock in slow:  # each has its answer begun: its request is past the workers
+            sock.recv(1, socket.MSG_PEEK)
+    except OSError as e:
+        failures.append(f"slow readers: {len(slow)} asked, and not all answers begun ({e})")
+    try:
+        for i in range(ORDINARY):
+            try:
+                status, _, body = Fetch(script.port, "/", {"Connection": "close"})
+            except OSError as e:
+                status, body = f"no answer ({e})", b""
+            if status != 200 or body != b"the page":
+                failures.append(f"slow readers: ordinary request {i + 1}: {status}")
+    finally:
+        for sock in slow:
+            sock.close()
+    return failures
+
+
 def CheckScript(site):
     """The connection rows, each against the script as it runs."""
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
@@ -473,8 +529,9 @@ def CheckScript(site):
         except (ValueError, OSError):
             return [f"this test needs {wanted} descriptors of its own; its limit is {hard}"]
     failures = []
-    for requestSeconds, check in ((1, CheckRequestTimeout), (60, CheckIdleFlood)):
-        script = TScript(site, requestSeconds)
+    for requestSeconds, sendSeconds, check in ((1, 30, CheckRequestTimeout), (60, 30, CheckIdleFlood),
+                                               (60, 600, CheckSlowReaders)):
+        script = TScript(site, requestSeconds, sendSeconds)
         try:
             failures += check(script)
         finally:
@@ -491,7 +548,7 @@ def main():
     serveSite = LoadServer()
     errors = io.StringIO()
     with contextlib.redirect_stderr(errors):
-        server = serveSite.Serve(str(site))
+        server = serveSite.Serve(str(site), sendSeconds=2)
         port = server.server_address[1]
         try:
             failures = CheckRequests(port)
@@ -501,6 +558,7 @@ def main():
             # still serving after them
             if Ask(port, b"/")[0] != 200:
                 failures.append("no answer after the dropped clients")
+            failures += CheckStalledReader(server, port)
             failures += CheckEncodings(port, site) + CheckConditions(port, site) + CheckChanges(port, site)
         finally:
             server.shutdown()
@@ -513,8 +571,9 @@ def main():
     failures += CheckScript(site)
     for failure in failures:
         print("FAIL", failure)
-    print(f"{len(REQUESTS)} requests, 50 dropped clients, {len(ENCODINGS)} encodings, {len(CONDITIONS)} "
-          f"conditions, {len(CHANGES)} changes, the request timeout and an idle flood: {len(failures)} failures")
+    print(f"{len(REQUESTS)} requests, 50 dropped clients, a stalled reader, {len(ENCODINGS)} encodings, "
+          f"{len(CONDITIONS)} conditions, {len(CHANGES)} changes, the request timeout, an idle flood and "
+          f"{SLOW_READERS} slow readers: {len(failures)} failures")
     return 1 if failures else 0
 
 
