@@ -49,8 +49,9 @@ DESCRIPTORS_KEPT = 2 * WORKERS + 16  # for the files the answers open, the liste
 HEAD_LIMIT = 65536 + 8192  # the base handler's longest request line, and some headers
 HEAD_END = re.compile(rb"\n\r?\n")  # the empty line after a request's head
 
-# Worth compressing: text and the module. The picture is compressed on the fly only, never
-# from a copy beside it, which would go stale when someone replaces the picture.
+# Worth compressing: text, the module and the picture. Compressed here and kept in memory, never
+# written beside the file, where a copy would go stale when someone replaces the picture; a
+# copy someone else put there is sent as it is while it is no older than the file.
 PACKED_TYPES = ("text/", "application/javascript", "application/json", "application/manifest+json",
                 "application/wasm", "application/xml", "image/svg+xml", "image/bmp")
 PACK_LIMIT = 32 << 20  # larger files go as they are, rather than whole into memory
