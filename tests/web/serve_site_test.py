@@ -23,7 +23,6 @@ import random
 import struct
 import subprocess
 import sys
-import threading
 import time
 from pathlib import Path
 
