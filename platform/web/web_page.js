@@ -109,6 +109,9 @@ var DansePage = {
     window.addEventListener("resize", () => {
       DansePage.fit();
       DansePage.densityChanged();
+      // A zoom may tell its new size before its new ratio (seen in Chromium's emulated screens,
+      // whose ratio reaches no query): asked again at the next frame, the ratio has settled.
+      requestAnimationFrame(() => DansePage.densityChanged());
     });
     DansePage.watchDensity();
     window.addEventListener("pageshow", (event) => {
