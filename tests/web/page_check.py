@@ -23,6 +23,7 @@ scripts/serve-site.py's.
 Exit 77: none of the engines is installed, or nginx is asked for and missing (skipped)."""
 import argparse
 import base64
+import collections
 import json
 import os
 import shutil
@@ -34,7 +35,9 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "figures"))
 import engines  # noqa: E402
+from figures import Figures, Opening  # noqa: E402
 import nginx_site  # noqa: E402
 import site_copy  # noqa: E402
 
@@ -49,11 +52,8 @@ CLIENT = (680, 441)
 FRAME_AT = (8, 31)  # the client area's corner inside the window
 WHITE = (255, 255, 255)
 BUTTON_BOX = (16, 8, 97, 33)  # left, top, width, height in the client area
-OPENING = (100, 100)
 FRAMES = 400
 BREATHS = 200  # the frames a dance first breathes in place for; it wanders for the rest
-# The most a wandering frame moves from the one before, either way, in layout pixels.
-STEP = 16
 # A dance on a loaded machine with two cores takes far longer than on this one.
 DANCE_BOUND = 600
 MINIMUM_FONT = 24
@@ -74,17 +74,21 @@ WORKER = "sw.js"
 SUBFOLDER = "sous-dossier"  # a second copy of the site, in a folder of the first
 
 
-def Scale(value, ppi):
-    """A layout length at ppi pixels per inch, rounded as the program rounds it (MulDiv)."""
-    twice = 2 * value * ppi
-    return (twice + 96) // 192 if twice >= 0 else -((-twice + 96) // 192)
+# A picture a dance is checked with: its name among the openings of the table of figures, and
+# its pixels as they show from its top-left corner.
+TPicture = collections.namedtuple("TPicture", "name image")
+TURNED = " turned a quarter"
 
 
-def ScaleRect(rect, ppi):
-    """A rectangle (left, top, width, height) of the layout on the canvas: its edges scaled."""
-    left, top, width, height = rect
-    return (Scale(left, ppi), Scale(top, ppi), Scale(left + width, ppi) - Scale(left, ppi),
-            Scale(top + height, ppi) - Scale(top, ppi))
+def Turned(picture):
+    """picture a quarter turn round, so its size changes too."""
+    return TPicture(picture.name + TURNED, picture.image.transpose(Image.Transpose.ROTATE_90))
+
+
+def ButtonOnCanvas(ppi):
+    """The button's rectangle (left, top, width, height) on the canvas at ppi."""
+    left, top, right, bottom = Figures(ppi)["button"]
+    return left, top, right - left, bottom - top
 
 # Counts what reaches the client canvas, in which animation frame, and when; keeps a read-back
 # of the canvas after the first drawing, from the one the test names on, that is not a repaint;
@@ -394,6 +398,9 @@ NEW_SITE_KEPT = """(async () => {
 })()""" % (KEPT % ".", NEW_SITE_MARK)
 
 
+LARGE = "6000 x 6000 run-length"  # RunLengthPicture(6000, 6000, 400), by its name in the table of figures
+
+
 def RunLengthPicture(width, height, top=0):
     """An 8-bit run-length BMP of width x height, black but for red and blue squares of 40 pixels
     over its top rows, 600 pixels wide; and that corner as it shows (600 x top)."""
@@ -542,9 +549,9 @@ class PageCheck:
         size, on a denser canvas sampled at the centre of each of its pixels between the scaled
         edges (each picture pixel a 2 x 2 block at 2x), cut off at the client area's edges."""
         ppi = self.Ppi()
-        left, top, width, height = ScaleRect(OPENING + picture.size, ppi)
-        client = self.Client()
-        shown = (left, top, min(width, client[0] - left), min(height, client[1] - top))
+        opening = Opening(ppi, picture.name)
+        (width, height), shown = opening["size"], opening["shown"]
+        picture = picture.image
         if ppi == 96:
             return picture.crop((0, 0, shown[2], shown[3])), shown
         source = picture.load()
@@ -593,12 +600,12 @@ class PageCheck:
         each one the client area shows. The walk leaves the client area only past an edge it came
         within a step of, where a frame shows thinner than a step (on a denser canvas a step scaled,
         a pixel more where its edges are rounded)."""
-        ppi = self.Ppi()
+        figures = Figures(self.Ppi())
         # A breathing frame as the client area shows it: from the opening corner on, always past the edges.
-        left, top = Scale(OPENING[0], ppi), Scale(OPENING[1], ppi)
+        left, top = figures["opening"]
         width, height = self.Client()
         breathing = [left, top, width - left, height - top]
-        strip = Scale(STEP, ppi) + (ppi % 96 != 0)
+        strip = figures["stepStrip"]
         rects = [[p["x"], p["y"], p["w"], p["h"]] for p in puts]
         wandering = rects[1 + BREATHS:]
         atEdge = any(min(w, h) <= strip for _, _, w, h in wandering)
@@ -619,7 +626,7 @@ class PageCheck:
 
     def CheckDance(self):
         shutil.copyfile(Path(self.site.folder).parent / "original" / PICTURE, Path(self.site.folder) / PICTURE)
-        picture = Image.open(Path(self.site.folder) / PICTURE).convert("RGB")
+        picture = TPicture(PICTURE, Image.open(Path(self.site.folder) / PICTURE).convert("RGB"))
         first = self.DanceAndCheckOpening("first dance", picture)
         button = tuple(BUTTON_BOX)
         crops = []
@@ -657,7 +664,7 @@ class PageCheck:
         final = self.ScreenCrop(button)
         self.Expect("the button on the screen never painted over",
                     all(crop[1].tobytes() == final.tobytes() for crop in crops), True)
-        onCanvas = ScaleRect(button, self.Ppi())
+        onCanvas = ButtonOnCanvas(self.Ppi())
         underButton = Image.frombytes("RGBA", onCanvas[2:], self.CanvasPixels(onCanvas)).convert("RGB")
         self.Expect("the canvas under the button still white", set(underButton.getdata()), {WHITE})
         trail = self.Trail()
@@ -674,7 +681,7 @@ class PageCheck:
     def ExpectShown(self, what, trail):
         """The screen shows trail pixel for pixel, but where the button lies over the canvas."""
         shown = self.ScreenCrop((0, 0) + CLIENT)
-        left, top, width, height = ScaleRect(BUTTON_BOX, self.Ppi())
+        left, top, width, height = ButtonOnCanvas(self.Ppi())
         expected = trail.copy()
         for image in (shown, expected):
             image.paste((0, 0, 0), (left, top, left + width, top + height))
@@ -718,8 +725,8 @@ class PageCheck:
     def CheckReplaced(self, before):
         """Returns the picture danced."""
         # Another picture on the server: a quarter turn of the sample, so its size changes too.
-        replaced = before.transpose(Image.Transpose.ROTATE_90)
-        replaced.save(Path(self.site.folder) / PICTURE, format="BMP")
+        replaced = Turned(before)
+        replaced.image.save(Path(self.site.folder) / PICTURE, format="BMP")
         first = self.DanceAndCheckOpening("picture replaced on the server", replaced)
         end, = self.WaitForEnds(first)
         self.ExpectDanceDrawn("picture replaced on the server", self.Eval(f"window.__danse.puts.slice({first}, {end})"))
@@ -821,7 +828,7 @@ class PageCheck:
         memory = self.Eval(MEMORY)
         large, corner = RunLengthPicture(6000, 6000, 400)
         served.write_bytes(large)
-        first = self.DanceAndCheckOpening("6000 x 6000, the page's memory grown", corner)
+        first = self.DanceAndCheckOpening("6000 x 6000, the page's memory grown", TPicture(LARGE, corner))
         self.WaitForEnds(first)
         grown = self.Eval(MEMORY)
         self.Expect("6000 x 6000: the page's memory grew for it, by less than half a gigabyte",
@@ -903,8 +910,8 @@ class PageCheck:
             if "dense" in done:
                 self.CheckDense(row, ratio)
             if "dance" in done:
-                first = self.DanceAndCheckOpening(f"{row}: a {'tap' if touch else 'click'}", Image.open(
-                    Path(self.site.folder) / PICTURE).convert("RGB"), press)
+                first = self.DanceAndCheckOpening(f"{row}: a {'tap' if touch else 'click'}", TPicture(
+                    PICTURE, Image.open(Path(self.site.folder) / PICTURE).convert("RGB")), press)
                 end, = self.WaitForEnds(first)
                 self.ExpectDanceDrawn(row, self.Eval(f"window.__danse.puts.slice({first}, {end})"))
                 self.browser.WaitFor("the end of the press", BUSY + " === null")
@@ -955,8 +962,7 @@ class PageCheck:
             return
         self.browser.WaitFor(f"{row}: the window at the screen's density", f"DansePage.ratio == {ratio}")
         ppi = self.Ppi()
-        self.Expect(f"{row}: the canvas at the screen's pixels", list(self.Client()),
-                    [Scale(WINDOW[0], ppi) - 2 * Scale(8, ppi), Scale(WINDOW[1], ppi) - Scale(31, ppi) - Scale(8, ppi)])
+        self.Expect(f"{row}: the canvas at the screen's pixels", list(self.Client()), list(Figures(ppi)["client"][2:]))
         self.Expect(f"{row}: the canvas's box, the layout's", [round(v) for v in self.Eval(RECT % "canvas")[2:]],
                     list(CLIENT))
         left, top = self.CanvasAt()
@@ -1073,8 +1079,8 @@ class PageCheck:
             self.DanceToItsEnd("offline, after a press online: the picture the worker kept", sample)
         finally:
             self.site.Offline(False)
-        replaced = sample.transpose(Image.Transpose.ROTATE_90)
-        replaced.save(folder / PICTURE, format="BMP")
+        replaced = Turned(sample)
+        replaced.image.save(folder / PICTURE, format="BMP")
         self.DanceToItsEnd("online again: the server's picture, not the one kept", replaced)
         self.CheckNewSite({**own, recorder: 1, PICTURE: 1})
         self.CheckSubfolder(own)
@@ -1185,7 +1191,7 @@ def RunEngine(engine, source, work, server, sessions):
     shutil.rmtree(work, ignore_errors=True)
     (work / "original").mkdir(parents=True)
     shutil.copyfile(source / PICTURE, work / "original" / PICTURE)
-    sample = Image.open(work / "original" / PICTURE).convert("RGB")
+    sample = TPicture(PICTURE, Image.open(work / "original" / PICTURE).convert("RGB"))
     if server == "nginx":
         site = nginx_site.TNginxSite(source, work, "site", RECORDER)
     else:
