@@ -35,11 +35,13 @@ foreach(engine chromium firefox webkit)
   set_tests_properties(web_page_${engine} PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 1200)
 endforeach()
 
-# The web zip of this build, unpacked and checked in the three engines as above.
-add_test(NAME web_package
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
-          ${CMAKE_CURRENT_BINARY_DIR}/web-package)
-set_tests_properties(web_package PROPERTIES LABELS "web;package" SKIP_RETURN_CODE 77 TIMEOUT 3000)
+# The web zip of this build, unpacked and checked as above, one test an engine.
+foreach(engine chromium firefox webkit)
+  add_test(NAME web_package_${engine}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
+            ${CMAKE_CURRENT_BINARY_DIR}/web-package-${engine} ${engine})
+  set_tests_properties(web_package_${engine} PROPERTIES LABELS "web;package" SKIP_RETURN_CODE 77 TIMEOUT 1200)
+endforeach()
 
 # The README's picture of the page, taken from this build's site as scripts/screenshots.sh
 # takes it, checked for its size and that it is not blank.
