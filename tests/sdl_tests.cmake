@@ -26,7 +26,7 @@ endif()
 # The AT-SPI room alone: its ATK objects, and the checks that find the bus; the
 # X11 room's check of a display before Xlib is let near it; the POSIX waits under it.
 danse_add_test(a11y_objects_test SOURCES a11y_objects_test.cpp LIBS danse_atspi)
-danse_add_test(a11y_bus_test SOURCES a11y_bus_test.cpp LIBS danse_atspi danse_test_support)
+danse_add_test(a11y_bus_test SESSION SOURCES a11y_bus_test.cpp LIBS danse_atspi danse_test_support)
 danse_add_test(x11_probe_test SOURCES x11_probe_test.cpp x11_density_test.cpp LIBS danse_sdl_x11)
 danse_add_test(deadline_io_test SOURCES deadline_io_test.cpp LIBS danse_posix)
 
@@ -41,7 +41,8 @@ add_executable(held-key e2e/held_key.cpp)
 target_link_libraries(held-key PRIVATE PkgConfig::DANSE_X11)
 # The SDL backend's loop on a real X server, an Xvfb of the test's own, clicked through XTest.
 pkg_check_modules(DANSE_XTST REQUIRED IMPORTED_TARGET xtst)
-danse_add_test(sdl_x11_wait_test SOURCES sdl_x11_wait_test.cpp LIBS danse_app PkgConfig::DANSE_X11 PkgConfig::DANSE_XTST)
+danse_add_test(sdl_x11_wait_test SESSION SOURCES sdl_x11_wait_test.cpp LIBS danse_app PkgConfig::DANSE_X11
+  PkgConfig::DANSE_XTST)
 # One row a desktop: none, the window managers of the big desktops and GNOME
 # Shell on Xvfb, and the program through the Xwayland of GNOME Shell's and
 # KWin's Wayland compositors; each has its own display and waits for what it
