@@ -38,7 +38,10 @@ class TWebKit(engines.TBrowser):
 
     def __init__(self, executable, url, work, minimumFontSize=None):
         self.work = Path(tempfile.mkdtemp(prefix="webkit-", dir=work))
-        arguments = ["--automation"]
+        # WebKitGTK 2.50's accelerated 2D canvas, on the software GL an Xvfb has, ends the web
+        # process with a failed assertion a few seconds into a dance ("session deleted because
+        # of page crash or hang"); the canvas drawn by the CPU is what a machine with no GPU gets.
+        arguments = ["--automation", "--enable-2d-canvas-acceleration=false"]
         if minimumFontSize:
             # MiniBrowser's settings file: WebKit's own settings, as a person sets them in its dialog.
             settings = self.work / "settings.ini"
