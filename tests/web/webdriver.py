@@ -7,6 +7,7 @@ import io
 import json
 import socket
 import subprocess
+import sys
 import tempfile
 import urllib.error
 import urllib.request
@@ -109,6 +110,7 @@ class TWebKit(engines.TBrowser):
                 if UNPARSED_RESULT not in str(error):
                     raise
                 unparsed.append(error)
+                print(f"note: {what}: WebKitWebDriver answered {UNPARSED_RESULT!r}; asking again", file=sys.stderr)
                 return None
 
         try:
