@@ -12,7 +12,7 @@ cd "$(dirname "$self")/.."
 release_stage() {
   cmake --preset release >/dev/null
   cmake --build --preset release
-  ctest --preset release -j "$(nproc)"
+  ctest --preset release -j "$(scripts/test-jobs.sh)"
 }
 
 # The Windows program, cross-built, its tests run under Wine in a prefix of their own.
@@ -26,7 +26,7 @@ mingw_stage() {
     trap 'WineEnvStop; XvfbStop' EXIT
     WineEnvStart
     WineEnvNoWindowManager  # none runs on this display
-    ctest --preset mingw -j "$(nproc)"
+    ctest --preset mingw -j "$(scripts/test-jobs.sh)"
   )
 }
 
@@ -35,7 +35,7 @@ mingw_stage() {
 web_stage() {
   cmake --preset web >/dev/null
   cmake --build --preset web
-  ctest --preset web -j "$(nproc)"
+  ctest --preset web -j "$(scripts/test-jobs.sh)"
 }
 
 # One stage in a process of its own, where a failing step ends it (a function called in a test,
