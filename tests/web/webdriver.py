@@ -100,7 +100,8 @@ class TWebKit(engines.TBrowser):
 
     def WaitFor(self, what, expression, bound=60.0):
         # Under load, during a dance, WebKitWebDriver now and then answers one execute/async call
-        # with this error, the page being fine; a wait only reads the page, so it asks again.
+        # with this error. A wait only reads the page, so it asks again; any other error (a page
+        # that crashed, a session gone) still ends the wait.
         unparsed = []
 
         def Read():
