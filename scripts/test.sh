@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Builds danse and runs every test: each backend of platform/backends.txt with its preset,
-# in that list's order.
+# Builds danse and runs every test: each backend of platform/backends.txt a stage, its preset
+# built and its tests run by CTest (the Windows program's under Wine). With cores enough, the web
+# stage (the longest: the page in three engines) runs beside the others, its output kept in
+# build/web-stage.log and shown whole once it ends; on fewer cores the stages run one after
+# another, in the list's order, as they would only slow each other. Any stage failing fails the
+# whole.
+#   scripts/test.sh            DANSE_TEST_STAGES=serial|side-by-side to choose
 set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/install-deps.sh test
+self=$(realpath "$0")
+cd "$(dirname "$self")/.."
 
 # The Windows program's tests run under Wine in a prefix of their own.
 UnderWine() (
@@ -16,18 +21,61 @@ UnderWine() (
   "$@"
 )
 
-# The desktop program and its tests (release); the Windows program, cross-built; the
-# web build: the reader's and the canvas's tests under node, the page in Chromium,
-# Firefox ESR and WebKitGTK.
-# Read whole first: what the loop runs must not take its lines from standard input.
-mapfile -t backends < <(grep -E '^[a-z]' platform/backends.txt)
-for line in "${backends[@]}"; do
+# One backend's stage, named by the list's first column.
+backend_stage() {
+  local line
+  line=$(awk -v name="$1" '$1 == name' platform/backends.txt)
+  [ -n "$line" ] || { echo "platform/backends.txt: no backend $1" >&2; exit 1; }
   read -r _name _folder _rooms _shared _headers preset runner _packages <<<"$line"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   case "$runner" in
-    -) ctest --preset "$preset" -j "$(nproc)" ;;
-    wine) UnderWine ctest --preset "$preset" -j "$(nproc)" ;;
+    -) ctest --preset "$preset" -j "$(scripts/test-jobs.sh)" ;;
+    wine) UnderWine ctest --preset "$preset" -j "$(scripts/test-jobs.sh)" ;;
     *) echo "platform/backends.txt: no runner $runner" >&2; exit 1 ;;
   esac
-done
+}
+
+# One stage in a process of its own, where a failing step ends it (a function called in a test,
+# as in "stage || ...", would carry on past its failures).
+if [ "${1:-}" = --stage ]; then
+  backend_stage "$2"
+  exit
+fi
+stage() { bash "$self" --stage "$1"; }
+
+scripts/install-deps.sh test
+
+mapfile -t backends < <(awk '/^[a-z]/ { print $1 }' platform/backends.txt)
+stages=${DANSE_TEST_STAGES:-}
+if [ -z "$stages" ]; then
+  stages=serial
+  [ "$(nproc)" -lt 8 ] || stages=side-by-side
+fi
+case $stages in
+  serial)
+    for backend in "${backends[@]}"; do stage "$backend"; done
+    ;;
+  side-by-side)
+    mkdir -p build
+    log=build/web-stage.log
+    echo "== the web stage runs beside the others; its output, in $log, follows theirs =="
+    # In a process group of its own, so that an interrupted run ends it whole.
+    setsid bash "$self" --stage web >"$log" 2>&1 </dev/null &
+    web=$!
+    trap 'kill -TERM -- -"$web" 2>/dev/null || true' EXIT
+    failed=()
+    for backend in "${backends[@]}"; do
+      [ "$backend" = web ] || stage "$backend" || failed+=("$backend")
+    done
+    wait "$web" || failed+=(web)
+    trap - EXIT
+    echo "== the web stage =="
+    cat "$log"
+    if [ ${#failed[@]} -gt 0 ]; then
+      echo "== failed: ${failed[*]} =="
+      exit 1
+    fi
+    ;;
+  *) echo "DANSE_TEST_STAGES: serial or side-by-side, not $stages" >&2; exit 2 ;;
+esac

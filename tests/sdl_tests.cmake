@@ -27,7 +27,7 @@ endif()
 # The AT-SPI room alone: its ATK objects, and the checks that find the bus; the
 # X11 room's check of a display before Xlib is let near it; the POSIX waits under it.
 danse_add_test(a11y_objects_test SOURCES a11y_objects_test.cpp LIBS danse_atspi)
-danse_add_test(a11y_bus_test SOURCES a11y_bus_test.cpp LIBS danse_atspi danse_test_support)
+danse_add_test(a11y_bus_test SESSION SOURCES a11y_bus_test.cpp LIBS danse_atspi danse_test_support)
 danse_add_test(x11_probe_test SOURCES x11_probe_test.cpp x11_density_test.cpp LIBS danse_sdl_x11)
 danse_add_test(wayland_probe_test SOURCES wayland_probe_test.cpp LIBS danse_sdl_wayland danse_test_support)
 # What the compositor is answered mid-dance leaves at once.
@@ -46,7 +46,8 @@ add_executable(held-key e2e/held_key.cpp)
 target_link_libraries(held-key PRIVATE PkgConfig::DANSE_X11)
 # The SDL backend's loop on a real X server, an Xvfb of the test's own, clicked through XTest.
 pkg_check_modules(DANSE_XTST REQUIRED IMPORTED_TARGET xtst)
-danse_add_test(sdl_x11_wait_test SOURCES sdl_x11_wait_test.cpp LIBS danse_app PkgConfig::DANSE_X11 PkgConfig::DANSE_XTST)
+danse_add_test(sdl_x11_wait_test SESSION SOURCES sdl_x11_wait_test.cpp LIBS danse_app PkgConfig::DANSE_X11
+  PkgConfig::DANSE_XTST)
 # The story on each X11 desktop (none, the window managers of the big desktops and
 # GNOME Shell on Xvfb, and the program through the Xwayland of GNOME Shell's and
 # KWin's Wayland compositors), one ctest a desktop and a density, so they run side by side: each

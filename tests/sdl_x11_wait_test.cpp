@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -42,10 +43,18 @@ int StartXvfb() {
     _exit(127);
   }
   close(number[1]);
-  char text[16] = {};
-  const ssize_t got = pid > 0 ? read(number[0], text, sizeof text - 1) : -1;
+  // Xvfb writes the number, then a newline: the pipe stays open until that has come too, or
+  // the newline's write fails and Xvfb ends (seen when this process ran between the two).
+  std::string text;
+  char c = 0;
+  while (pid > 0 && text.size() < 16) {
+    const ssize_t got = read(number[0], &c, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got != 1 || c == '\n') break;
+    text += c;
+  }
   close(number[0]);
-  return got > 0 ? std::atoi(text) : -1;
+  return c == '\n' && !text.empty() ? std::atoi(text.c_str()) : -1;
 }
 
 // Sends the window WM_DELETE_WINDOW, as a window manager's close box does.

@@ -13,7 +13,11 @@ danse=$(realpath "$1") out=$(realpath -m "$2") where=${3:-x11} bus=${4:-late}
 here=$(dirname "$(realpath "$0")")
 launcher=/usr/libexec/at-spi-bus-launcher
 [ -x "$launcher" ] || { echo "SKIP: no $launcher (at-spi2-core)"; exit 77; }
-rm -rf "$out" && mkdir -p "$out/work" "$out/bus" && mkdir -p -m 700 "$out/runtime"
+rm -rf "$out" && mkdir -p "$out/work"
+# The runtime folder and the bus's in a short private folder: under a deep OUT-DIR their
+# sockets' paths would pass the 108 bytes a socket's may have.
+runtime=$(mktemp -d /tmp/dz.XXXXXX)
+mkdir "$runtime/bus"
 source "$here/screen.sh"
 source "$here/../../scripts/xvfb.sh"
 pids=()
@@ -22,19 +26,20 @@ cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   [ "$where" = wayland ] || XvfbStop
+  rm -rf "$runtime"
 }
 trap cleanup EXIT
 fail() { echo "FAIL ($where): $*" >&2; exit 1; }
 [ "$where" = wayland ] || XvfbStart 800x600x24
-export XDG_RUNTIME_DIR=$out/runtime
+export XDG_RUNTIME_DIR=$runtime
 
 # A session bus with no services at all: nothing there starts an accessibility bus by itself.
-cat >"$out/bus/bus.conf" <<CONF
-<busconfig><type>session</type><listen>unix:dir=$out/bus</listen><auth>EXTERNAL</auth>
+cat >"$runtime/bus/bus.conf" <<CONF
+<busconfig><type>session</type><listen>unix:dir=$runtime/bus</listen><auth>EXTERNAL</auth>
 <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy></busconfig>
 CONF
 exec {address_fd}<> <(:)
-dbus-daemon --nofork --nosyslog --config-file="$out/bus/bus.conf" --print-address="$address_fd" >/dev/null 2>&1 &
+dbus-daemon --nofork --nosyslog --config-file="$runtime/bus/bus.conf" --print-address="$address_fd" >/dev/null 2>&1 &
 pids+=($!)
 bus_pid=$!
 read -r -t 10 -u "$address_fd" address || fail "dbus-daemon did not start"

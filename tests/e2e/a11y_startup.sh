@@ -33,9 +33,11 @@ CONF
   read -r -t 10 -u "$fd" BARE_ADDRESS || fail "dbus-daemon did not start"
   BARE_PID=$!
 }
-bare_bus "$out/bare"
+# Their sockets, and the stale ones, in the session's short runtime folder: a path of more than
+# 107 bytes would be refused for its length, not as a bus that is not there.
+bare_bus "$XDG_RUNTIME_DIR/bare"
 without_a11y=$BARE_ADDRESS
-bare_bus "$out/stopped"
+bare_bus "$XDG_RUNTIME_DIR/stopped"
 stopped=$BARE_ADDRESS
 kill -STOP "$BARE_PID"
 
@@ -44,9 +46,9 @@ sessions=(
   "no session bus|-u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR=$out/work"
   "bus without the accessibility service|DBUS_SESSION_BUS_ADDRESS=$without_a11y"
   "NO_AT_BRIDGE=1|DBUS_SESSION_BUS_ADDRESS=$full_bus NO_AT_BRIDGE=1"
-  "stale address|DBUS_SESSION_BUS_ADDRESS=unix:path=$out/gone"
+  "stale address|DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/gone"
   "stopped session bus|DBUS_SESSION_BUS_ADDRESS=$stopped"
-  "stale accessibility bus address|DBUS_SESSION_BUS_ADDRESS=$full_bus AT_SPI_BUS_ADDRESS=unix:path=$out/gone"
+  "stale accessibility bus address|DBUS_SESSION_BUS_ADDRESS=$full_bus AT_SPI_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/gone"
 )
 for entry in "${sessions[@]}"; do
   name=${entry%%|*}

@@ -6,13 +6,16 @@
 set -euo pipefail
 danse=$(realpath "$1") out=$(realpath -m "$2")
 here=$(dirname "$(realpath "$0")")
-rm -rf "$out" && mkdir -p -m 700 "$out/work" "$out/runtime"
+rm -rf "$out" && mkdir -p -m 700 "$out/work"
+# A runtime folder as short as a session's, wherever OUT-DIR lies.
+runtime=$(mktemp -d /tmp/dz.XXXXXX)
 source "$here/screen.sh"
 source "$here/../../scripts/xvfb.sh"
 danse_pid=
 cleanup() {
   [ -z "$danse_pid" ] || kill "$danse_pid" 2>/dev/null || true
   XvfbStop
+  rm -rf "$runtime"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -32,7 +35,7 @@ buses_of_this_display() {
 before=$(buses_of_this_display)
 
 step "no session bus"
-(cd "$out/work" && exec env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$out/runtime" "$danse" >"$out/printed" 2>&1) &
+(cd "$out/work" && exec env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$runtime" "$danse" >"$out/printed" 2>&1) &
 danse_pid=$!
 wait_for 60 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
 kill "$danse_pid"

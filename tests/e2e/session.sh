@@ -26,11 +26,14 @@
 # services are the only way to them.
 # Needs bash.
 
-# Starts the runtime folder and the bus; their settings and caches stay in OUT-DIR.
+# Starts the runtime folder and the bus; their settings and caches stay in OUT-DIR. The runtime
+# folder holds the session's sockets (Wayland's, the system bus's, PipeWire's), whose paths must
+# fit in 108 bytes: a short private folder under /tmp, wherever OUT-DIR lies, that session_stop
+# removes.
 session_bus_start() {
   local out=$1
-  export XDG_RUNTIME_DIR=$out/runtime XDG_CONFIG_HOME=$out/config XDG_CACHE_HOME=$out/cache
-  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  SESSION_RUNTIME=$(mktemp -d /tmp/dz.XXXXXX) || { echo "no runtime folder under /tmp" >&2; return 1; }
+  export XDG_RUNTIME_DIR=$SESSION_RUNTIME XDG_CONFIG_HOME=$out/config XDG_CACHE_HOME=$out/cache
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
   # The desktops' settings in memory, so no run sees another's.
   export GSETTINGS_BACKEND=memory
@@ -299,4 +302,6 @@ session_stop() {
   done
   SESSION_KWIN_SESSION_PID= SESSION_WM_PID= SESSION_UNSTICK_PID= SESSION_SYSTEM_BUS_PID= SESSION_BUS_PID=
   SESSION_XVFB_PID=
+  [ -z "${SESSION_RUNTIME:-}" ] || rm -rf "$SESSION_RUNTIME"
+  SESSION_RUNTIME=
 }

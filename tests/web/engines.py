@@ -100,8 +100,10 @@ class TXvfb:
 
     def __init__(self, size="1920x1440x24"):
         reader, writer = os.pipe()
-        # -displayfd picks a free display and writes its number once it accepts clients.
-        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-screen", "0", size, "-nolisten", "tcp"],
+        # -displayfd picks a free display and writes its number once it accepts clients; -noreset,
+        # as scripts/xvfb.sh explains: a server that resets may leave a client waiting for ever.
+        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-screen", "0", size, "-nolisten", "tcp",
+                                         "-noreset"],
                                         pass_fds=[writer], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(writer)
         number = b""

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The web zip of this build, tried as a user would: its files at the top level, each
 # precompressed sibling the gzip of its file, then the unpacked site served and checked like
-# the built one, in each browser engine (or as the page check's options after WORK-DIR say:
-# --engines, --server nginx).
-#   package_check.sh SOURCE-DIR BUILD-DIR WORK-DIR [PAGE-CHECK-OPTION...]
+# the built one, in one browser engine (and as the page check's options after ENGINE say:
+# --server nginx). Each check makes and unpacks its own zip in its own WORK-DIR, so the
+# engines run side by side.
+#   package_check.sh SOURCE-DIR BUILD-DIR WORK-DIR ENGINE [PAGE-CHECK-OPTION...]
 set -euo pipefail
-source_dir=$1 build=$2 work=$3
-shift 3
+[ $# -ge 4 ] || { echo "usage: $0 SOURCE-DIR BUILD-DIR WORK-DIR ENGINE [PAGE-CHECK-OPTION...]" >&2; exit 2; }
+source_dir=$1 build=$2 work=$3 engine=$4
+shift 4
 rm -rf "$work"
 mkdir -p "$work"
 zip=$("$source_dir/packaging/web/build.sh" "$work/dist" "$build" | tail -1)
@@ -28,4 +30,4 @@ for packed in "$work/unpacked"/*.gz; do
   fi
 done
 echo "ok   each .gz is the gzip of its file"
-exec /usr/bin/python3 "$source_dir/tests/web/page_check.py" "$work/unpacked" "$work/page" "$@"
+exec /usr/bin/python3 "$source_dir/tests/web/page_check.py" "$work/unpacked" "$work/page" --engines "$engine" "$@"

@@ -46,18 +46,20 @@ foreach(engine chromium firefox webkit)
   set_tests_properties(web_page_${engine} PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 1200)
 endforeach()
 
-# The web zip of this build, unpacked and checked in the three engines as above.
-add_test(NAME web_package
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
-          ${CMAKE_CURRENT_BINARY_DIR}/web-package)
-set_tests_properties(web_package PROPERTIES LABELS "web;package" SKIP_RETURN_CODE 77 TIMEOUT 3000)
+# The web zip of this build, unpacked and checked as above, one test an engine.
+foreach(engine chromium firefox webkit)
+  add_test(NAME web_package_${engine}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
+            ${CMAKE_CURRENT_BINARY_DIR}/web-package-${engine} ${engine})
+  set_tests_properties(web_package_${engine} PROPERTIES LABELS "web;package" SKIP_RETURN_CODE 77 TIMEOUT 1200)
+endforeach()
 
 # The same zip served by Debian's nginx under a subfolder, its precompressed files sent as they
 # are, the picture revalidated (304) and compressed on the fly: one test per engine.
 foreach(engine chromium firefox webkit)
   add_test(NAME web_nginx_${engine}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
-            ${CMAKE_CURRENT_BINARY_DIR}/web-nginx-${engine} --engines ${engine} --server nginx)
+            ${CMAKE_CURRENT_BINARY_DIR}/web-nginx-${engine} ${engine} --server nginx)
   set_tests_properties(web_nginx_${engine} PROPERTIES LABELS "web;package" SKIP_RETURN_CODE 77 TIMEOUT 1800)
 endforeach()
 

@@ -7,6 +7,7 @@ import io
 import json
 import socket
 import subprocess
+import sys
 import tempfile
 import urllib.error
 import urllib.request
@@ -17,6 +18,7 @@ from PIL import Image
 import engines
 
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"  # the key WebDriver names an element by
+UNPARSED_RESULT = "Could not parse script result"
 
 # An expression's value through JSON, its promise awaited; a throw comes back as {"thrown": text}.
 EVALUATE = """const done = arguments[arguments.length - 1];
@@ -95,6 +97,29 @@ class TWebKit(engines.TBrowser):
         if "thrown" in answer:
             raise RuntimeError(f"{expression}: {answer['thrown']}")
         return answer.get("value")
+
+    def WaitFor(self, what, expression, bound=60.0):
+        # Under load, during a dance, WebKitWebDriver now and then answers one execute/async call
+        # with this error. A wait only reads the page, so it asks again; any other error (a page
+        # that crashed, a session gone) still ends the wait.
+        unparsed = []
+
+        def Read():
+            try:
+                return self.Eval(expression)
+            except RuntimeError as error:
+                if UNPARSED_RESULT not in str(error):
+                    raise
+                unparsed.append(error)
+                print(f"note: {what}: WebKitWebDriver answered {UNPARSED_RESULT!r}; asking again", file=sys.stderr)
+                return None
+
+        try:
+            return engines.WaitFor(what, Read, bound)
+        except engines.TimedOut as error:
+            if unparsed:
+                raise engines.TimedOut(f"{error} ({len(unparsed)} answer(s) {UNPARSED_RESULT!r})") from None
+            raise
 
     def Screenshot(self, rect):
         shot = Image.open(io.BytesIO(base64.b64decode(self.Command("GET", "/screenshot")))).convert("RGB")
