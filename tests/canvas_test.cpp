@@ -352,13 +352,10 @@ TEST(Canvas, ClipFollowsChanges) {
 }  // namespace
 
 // On a denser surface: the canvas's coordinates are the layout's, each
-// drawing lands on the scaled edges of its rectangle (MulDiv's rounding,
-// written out here in integers) and the picture is sampled at the surface's
+// drawing lands on the scaled edges of its rectangle (written out for each
+// case, in the surface's pixels: the layout's edges times the density,
+// halves rounded away from zero) and the picture is sampled at the surface's
 // own pixels: the reference is the same stretch into those edges.
-std::int64_t ScaledEdge(std::int64_t edge, int pixelsPerInch) {
-  const std::int64_t twice = 2 * edge * pixelsPerInch;
-  return twice >= 0 ? (twice + 96) / 192 : -((-twice + 96) / 192);
-}
 
 struct TDenseCase {
   std::string name;
@@ -367,6 +364,7 @@ struct TDenseCase {
   int pictureWidth;
   int pictureHeight;
   TRect rect;
+  std::int64_t edges[4];  // where the drawing lands: left, top, right, bottom in surface pixels
   std::vector<TRect> keptClear = {};  // in surface pixels
   int surfaceWidth = 40;
   int surfaceHeight = 30;
@@ -381,15 +379,12 @@ TEST_P(TDenseDrawTest, MatchesTheStretchIntoTheScaledEdges) {
   TCanvasFixture f(c.surfaceWidth, c.surfaceHeight, c.keptClear);
   f.canvas.SetDensity(TDensity(c.pixelsPerInch, 96));
   const TBitmap picture = PatternPicture(c.pictureWidth, c.pictureHeight);
-  const std::int64_t right = c.stretch ? c.rect.Right : std::int64_t{c.rect.Left} + c.pictureWidth;
-  const std::int64_t bottom = c.stretch ? c.rect.Bottom : std::int64_t{c.rect.Top} + c.pictureHeight;
   if (c.stretch)
     f.canvas.StretchDraw(c.rect, picture);
   else
     f.canvas.Draw(c.rect.Left, c.rect.Top, picture);
-  const int ppi = c.pixelsPerInch;
-  f.Expect(Reference(c.surfaceWidth, c.surfaceHeight, ScaledEdge(c.rect.Left, ppi), ScaledEdge(c.rect.Top, ppi),
-                     ScaledEdge(right, ppi), ScaledEdge(bottom, ppi), picture, c.keptClear, StretchedSource));
+  f.Expect(Reference(c.surfaceWidth, c.surfaceHeight, c.edges[0], c.edges[1], c.edges[2], c.edges[3], picture,
+                     c.keptClear, StretchedSource));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -397,18 +392,22 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(
         testing::ValuesIn(Paths),
         testing::Values(
-            TDenseCase{"DrawTwice", 192, false, 7, 5, {3, 2}}, TDenseCase{"DrawOneAndAHalf", 144, false, 9, 7, {3, 3}},
-            TDenseCase{"DrawOneAndAQuarter", 120, false, 9, 7, {1, 5}},
-            TDenseCase{"DrawThrice", 288, false, 5, 4, {-1, 1}},
-            TDenseCase{"StretchTwice", 192, true, 3, 2, {1, 1, 17, 12}},
-            TDenseCase{"StretchOneAndThreeQuarters", 168, true, 5, 4, {2, 1, 19, 15}},
-            TDenseCase{"ReduceTwice", 192, true, 60, 50, {2, 2, 15, 11}},
-            TDenseCase{"AroundTheButton", 144, true, 6, 6, {0, 0, 30, 20}, {{24, 12, 33, 20}}},
-            TDenseCase{"OverEveryEdgeThrice", 288, true, 11, 9, {-100, -50, 200, 100}},
-            TDenseCase{"WholeInt32RangeEightTimes", 768, true, 7, 5, {Min, Min, Max, Max}},
-            TDenseCase{"NearMaxEightTimes", 768, true, 9, 6, {Max - 3, Max - 3, Max, Max}},
-            TDenseCase{"DrawAtMinEightTimes", 768, false, 9, 9, {Min, Min}},
-            TDenseCase{"WiderThanAChunkTwice", 192, true, 37, 2, {-9, 0, 2200, 2}, {}, 4200, 3})),
+            TDenseCase{"DrawTwice", 192, false, 7, 5, {3, 2}, {6, 4, 20, 14}},
+            TDenseCase{"DrawOneAndAHalf", 144, false, 9, 7, {3, 3}, {5, 5, 18, 15}},
+            TDenseCase{"DrawOneAndAQuarter", 120, false, 9, 7, {1, 5}, {1, 6, 13, 15}},
+            TDenseCase{"DrawThrice", 288, false, 5, 4, {-1, 1}, {-3, 3, 12, 15}},
+            TDenseCase{"StretchTwice", 192, true, 3, 2, {1, 1, 17, 12}, {2, 2, 34, 24}},
+            TDenseCase{"StretchOneAndThreeQuarters", 168, true, 5, 4, {2, 1, 19, 15}, {4, 2, 33, 26}},
+            TDenseCase{"ReduceTwice", 192, true, 60, 50, {2, 2, 15, 11}, {4, 4, 30, 22}},
+            TDenseCase{"AroundTheButton", 144, true, 6, 6, {0, 0, 30, 20}, {0, 0, 45, 30}, {{24, 12, 33, 20}}},
+            TDenseCase{"OverEveryEdgeThrice", 288, true, 11, 9, {-100, -50, 200, 100}, {-300, -150, 600, 300}},
+            TDenseCase{"WholeInt32RangeEightTimes", 768, true, 7, 5, {Min, Min, Max, Max},
+                       {-17179869184, -17179869184, 17179869176, 17179869176}},
+            TDenseCase{"NearMaxEightTimes", 768, true, 9, 6, {Max - 3, Max - 3, Max, Max},
+                       {17179869152, 17179869152, 17179869176, 17179869176}},
+            TDenseCase{"DrawAtMinEightTimes", 768, false, 9, 9, {Min, Min},
+                       {-17179869184, -17179869184, -17179869112, -17179869112}},
+            TDenseCase{"WiderThanAChunkTwice", 192, true, 37, 2, {-9, 0, 2200, 2}, {-18, 0, 4400, 4}, {}, 4200, 3})),
     [](const auto& info) { return PathName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name; });
 
 TEST(Canvas, OnATwiceDenseSurfaceEachPicturePixelIsATwoByTwoBlockAndTheReportIsInItsPixels) {
