@@ -73,12 +73,17 @@ class TStory:
         except sessions.TimedOut as error:
             raise Failed(str(error)) from None
 
+    def Client(self):
+        """Vue's client area as Windows tells it; asked again while the probe has no answer (a
+        probe that wine could not start in time, on a loaded machine)."""
+        return self.Wait("Windows' word on Vue's client area", lambda: self.desktop.ClientGeometry(self.window))
+
     def Launch(self):
         self.program = self.desktop.Launch(self.work)
         self.window = self.desktop.FindWindow("Vue", 60)
         Check(self.window, "no window Vue")
         self.VueTakesKeys()
-        self.corner = self.desktop.ClientGeometry(self.window)[:2]
+        self.corner = self.Client()[:2]
 
     def VueTakesKeys(self):
         try:
@@ -156,7 +161,7 @@ def Geometry(story):
           f"Windows has the window at {desktop.FrameGeometry(story.window)}, not {outer}")
     style = int(desktop.Field(said, "style"), 16)
     Check(style & OVERLAPPED == OVERLAPPED, f"style 0x{style:08x} is not an overlapped window")
-    cx, cy, cw, ch = desktop.ClientGeometry(story.window)
+    cx, cy, cw, ch = story.Client()
     Check(cw < outer[2] and ch < outer[3] and cx > left and cy > top, f"client area {cw}x{ch} at {cx},{cy}")
     buttons = [m for m in map(BUTTON.match, desktop.Children(story.window)) if m]
     Check(len(buttons) == 1, f"not one native button Danses: {desktop.Children(story.window)}")
@@ -253,7 +258,7 @@ def Dance(story):
 
 
 def Breathing(story):
-    x, y, width, height = story.desktop.ClientGeometry(story.window)
+    x, y, width, height = story.Client()
     def sampled():
         story.desktop.Screenshot("frame")
         return density_check.breathe(str(story.out / "frame.png"), str(story.picture), x, y, story.ppi,
@@ -272,7 +277,7 @@ def Trail(story):
     story.Wait("the dance to end", lambda: story.desktop.Answers(story.window), 300)
     story.Shot("danced")
     path, (x, y) = str(story.out / "danced.png"), story.corner
-    _, _, width, height = story.desktop.ClientGeometry(story.window)
+    _, _, width, height = story.Client()
     Check(density_check.trail(path, x, y, story.ppi) == 0, "the trail is gone")
     Check(density_check.colours(path, str(story.picture), x, y, story.ppi, width, height) == 0,
           "colours not the picture's")
