@@ -115,8 +115,11 @@ class TChromium(engines.TBrowser):
         self.Send("Page.navigate", url=url)
 
     def EmulateNetwork(self, latencyMs, downBitsPerSecond, upBitsPerSecond):
-        """Every request of the page as over a slower link: its round trip and throughputs."""
+        """Every request of the page as over a slower link: its round trip and throughputs. The
+        page's requests go past its service worker, whose own fetches this emulation would not
+        slow: they reach the same server either way, as the worker asks the network first."""
         self.Send("Network.enable")
+        self.Send("Network.setBypassServiceWorker", bypass=True)
         self.Send("Network.emulateNetworkConditions", offline=False, latency=latencyMs,
                   downloadThroughput=downBitsPerSecond / 8, uploadThroughput=upBitsPerSecond / 8)
 
