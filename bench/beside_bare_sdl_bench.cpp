@@ -6,17 +6,15 @@
 // prints danse ÷ the bare window; the session is bare (no session bus) or a
 // desktop's (a session bus that starts the accessibility bus).
 #include <benchmark/benchmark.h>
-#include <signal.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_bus.h"
 #include "bench/outside_view.h"
 #include "tests/support/scratch_folder.h"
 
@@ -27,30 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 enum TSession { seNoBus, seA11yBus };
-
-// A session dbus-daemon, whose services start the accessibility bus on demand.
-class TSessionBus {
- public:
-  TSessionBus() {
-    FILE* output = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
-    if (!output) return;
-    char line[512] = {};
-    if (std::fgets(line, sizeof line, output)) address_ = std::string(line, std::strcspn(line, "\n"));
-    if (std::fgets(line, sizeof line, output)) pid_ = std::atoi(line);
-    pclose(output);
-  }
-  ~TSessionBus() {
-    // The accessibility bus it started ends with it.
-    if (pid_ > 0) kill(pid_, SIGTERM);
-  }
-  TSessionBus(const TSessionBus&) = delete;
-  TSessionBus& operator=(const TSessionBus&) = delete;
-  const std::string& Address() const { return address_; }
-
- private:
-  std::string address_;
-  pid_t pid_ = 0;
-};
 
 // Ours, with the private display, a runtime folder of the session's and its bus.
 std::vector<std::string> Environment(const fs::path& runtime, const std::string& busAddress) {
@@ -125,9 +99,9 @@ void BM_StartBesideBareSdl(benchmark::State& state) {
   fs::create_directories(folder / "runtime");
   fs::permissions(folder / "runtime", fs::perms::owner_all);
   fs::create_directories(folder / "work");
-  std::unique_ptr<TSessionBus> bus;
-  if (session == seA11yBus) bus = std::make_unique<TSessionBus>();
-  const std::vector<std::string> env = Environment(folder / "runtime", bus ? bus->Address() : "");
+  std::unique_ptr<TBenchBus> bus;
+  if (session == seA11yBus) bus = std::make_unique<TBenchBus>();
+  const std::vector<std::string> env = Environment(folder / "runtime", bus ? bus->Address : "");
   const std::string work = (folder / "work").string();
 
   TProgram danse{"danse", DANSE_PROGRAM, {}, {}, {}, {}};

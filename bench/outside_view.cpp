@@ -32,14 +32,6 @@ long long NowNs() {
 // A window gone between its map and our read is the program's business.
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-bool IsVue(Display* display, Window window) {
-  char* name = nullptr;
-  if (!XFetchName(display, window, &name) || !name) return false;
-  const bool vue = std::strcmp(name, "Vue") == 0;
-  XFree(name);
-  return vue;
-}
-
 // How often to look again while a program starts: often enough that the
 // look's grain is well under the figures it measures.
 constexpr long LookAgainNs = 200000;
@@ -50,6 +42,14 @@ void Nap() {
 }
 
 }  // namespace
+
+bool IsVue(Display* display, Window window) {
+  char* name = nullptr;
+  if (!XFetchName(display, window, &name) || !name) return false;
+  const bool vue = std::strcmp(name, "Vue") == 0;
+  XFree(name);
+  return vue;
+}
 
 TPrivateDisplay& TPrivateDisplay::Instance() {
   static TPrivateDisplay display;

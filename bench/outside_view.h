@@ -14,6 +14,9 @@
 
 namespace outside {
 
+// Whether window is the program's main window, by its title "Vue".
+bool IsVue(Display* display, Window window);
+
 // An Xvfb for the process's life, started on first use on a display number
 // it picks itself; never reset, so nothing made anew meets a waiting client.
 class TPrivateDisplay {

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_bus.h"
+#include "bench/outside_view.h"
 #include "tests/support/scratch_folder.h"
 
 extern char** environ;
@@ -32,40 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 
 enum TSession { seNoBus, seBusWithoutA11y, seStaleAddress, seStoppedBus, seNoAtBridge, seA11yBus };
-
-// A dbus-daemon for the benchmark's life; bare has no services at all.
-class TBus {
- public:
-  TBus(const fs::path& folder, bool bare) {
-    std::string command = "dbus-daemon --fork --print-address=1 --print-pid=1 ";
-    if (bare) {
-      const fs::path config = folder / "bare.conf";
-      std::ofstream(config) << "<busconfig><type>session</type><listen>unix:dir=" << folder.string()
-                            << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                               "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                               "<allow own=\"*\"/></policy></busconfig>\n";
-      command += "--config-file=" + config.string();
-    } else {
-      command += "--session";
-    }
-    FILE* output = popen(command.c_str(), "r");
-    if (!output) return;
-    char line[512] = {};
-    if (std::fgets(line, sizeof line, output)) Address = std::string(line, std::strcspn(line, "\n"));
-    if (std::fgets(line, sizeof line, output)) Pid = std::atoi(line);
-    pclose(output);
-  }
-  ~TBus() {
-    if (Pid > 0) {
-      kill(Pid, SIGCONT);
-      kill(Pid, SIGTERM);
-    }
-  }
-  TBus(const TBus&) = delete;
-  TBus& operator=(const TBus&) = delete;
-  std::string Address;
-  pid_t Pid = 0;
-};
 
 // The session's folder: its runtime folder, the bus sockets, and the
 // program's working folder.
@@ -80,7 +48,7 @@ class TSessionFolder : public testsupport::TScratchFolder {
 // The program's environment, "NAME=value" each: ours, with the session's
 // bus variables in place of whatever we run in.
 std::vector<std::string> SessionEnvironment(TSession session, const TSessionFolder& folder,
-                                            std::vector<std::unique_ptr<TBus>>& buses) {
+                                            std::vector<std::unique_ptr<TBenchBus>>& buses) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
@@ -100,7 +68,8 @@ std::vector<std::string> SessionEnvironment(TSession session, const TSessionFold
     case seStoppedBus:
     case seA11yBus:
     case seNoAtBridge:
-      buses.push_back(std::make_unique<TBus>(folder.Path(), session == seBusWithoutA11y || session == seStoppedBus));
+      const bool bare = session == seBusWithoutA11y || session == seStoppedBus;
+      buses.push_back(std::make_unique<TBenchBus>(bare ? folder.Path() : fs::path{}));
       env.push_back("DBUS_SESSION_BUS_ADDRESS=" + buses.back()->Address);
       if (session == seStoppedBus) kill(buses.back()->Pid, SIGSTOP);
       if (session == seNoAtBridge) env.emplace_back("NO_AT_BRIDGE=1");
@@ -124,20 +93,12 @@ int LaunchersOfThisDisplay() {
   return count;
 }
 
-bool IsVue(Display* display, Window window) {
-  char* name = nullptr;
-  if (!XFetchName(display, window, &name) || !name) return false;
-  const bool vue = std::strcmp(name, "Vue") == 0;
-  XFree(name);
-  return vue;
-}
-
 void BM_ProgramStartUp(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) return state.SkipWithError("needs an X display (run under Xvfb)");
   if (std::system("command -v dbus-daemon >/dev/null") != 0) return state.SkipWithError("needs dbus-daemon");
   const auto session = static_cast<TSession>(state.range(0));
   const TSessionFolder folder;
-  std::vector<std::unique_ptr<TBus>> buses;
+  std::vector<std::unique_ptr<TBenchBus>> buses;
   std::vector<std::string> envText = SessionEnvironment(session, folder, buses);
   std::vector<char*> envp;
   for (std::string& entry : envText) envp.push_back(entry.data());
@@ -165,7 +126,7 @@ void BM_ProgramStartUp(benchmark::State& state) {
     XEvent event;
     for (;;) {
       XNextEvent(display, &event);
-      if (event.type == MapNotify && IsVue(display, event.xmap.window)) break;
+      if (event.type == MapNotify && outside::IsVue(display, event.xmap.window)) break;
     }
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     kill(child, SIGTERM);
