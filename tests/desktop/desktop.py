@@ -191,13 +191,20 @@ class TX11Desktop(TDesktop):
         """xdotool's XTest input on the screen."""
         self._Run(["xdotool", *arguments], env=self.screenEnv, check=True)
 
+    # What a launch gives: the process and what it printed.
+    Program = TProgram
+
+    def Command(self):
+        """The command that starts the program."""
+        return [self.tools["danse"]]
+
     def Launch(self, folder, env=None):
         self.launched += 1
         log = self.out / f"danse-{self.launched}.log"
         with open(log, "wb") as output:
-            process = subprocess.Popen([self.tools["danse"]], cwd=folder, env={**self.env, **(env or {})},
+            process = subprocess.Popen(self.Command(), cwd=folder, env={**self.env, **(env or {})},
                                        stdout=output, stderr=subprocess.STDOUT)
-        return TProgram(process, log)
+        return self.Program(process, log)
 
     def _Search(self, title):
         found = self._Output(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"], 10).split()

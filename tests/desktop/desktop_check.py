@@ -476,21 +476,28 @@ for what, decides in wayland_rows.DECIDES.items():
     DECIDES.setdefault(what, dict.fromkeys(desktops.DESKTOPS)).update(decides)
 
 
-def Run(story, label):
-    for what, row, where, densities in STORY:
-        if story.desktop.name not in where or label not in densities:
-            continue
+def RunRows(story, rows, where, failures=(Failed, sessions.TimedOut)):
+    """Runs each (what, row) in turn until one fails, which is told with the program's last lines;
+    where names the run in its closing line. Returns the exit status."""
+    for what, row in rows:
         print(f"-- {what}", flush=True)
         try:
             row(story)
-        except (Failed, wayland_rows.Failed, sessions.TimedOut) as error:
-            print(f"FAIL ({label} on {story.desktop.name}): {what}: {error}", file=sys.stderr)
+        except failures as error:
+            print(f"FAIL ({where}): {what}: {error}", file=sys.stderr)
             if story.program:
                 for line in story.program.Printed().splitlines()[-5:]:
                     print(f"   danse: {line}", file=sys.stderr)
             return 1
-    print(f"PASS ({label} on {story.desktop.name})")
+    print(f"PASS ({where})")
     return 0
+
+
+def Run(story, label):
+    rows = [(what, row) for what, row, where, densities in STORY
+            if story.desktop.name in where and label in densities]
+    return RunRows(story, rows, f"{label} on {story.desktop.name}",
+                   (Failed, wayland_rows.Failed, sessions.TimedOut))
 
 
 def main():

@@ -123,14 +123,11 @@ class TWaylandDesktop(desktops.TXwaylandDesktop):
         """Whether the driver can see the screen."""
         return self.name != "mutter_wayland" or self.screencast
 
+    Program = TWaylandProgram
+
     def Launch(self, folder, env=None):
-        self.launched += 1
-        log = self.out / f"danse-{self.launched}.log"
-        with open(log, "wb") as output:
-            process = subprocess.Popen([self.tools["danse"]], cwd=folder, env={**self.env, **(env or {})},
-                                       stdout=output, stderr=subprocess.STDOUT)
-        self.program = TWaylandProgram(process, log)
-        self.traffic = TTraffic(log)
+        self.program = super().Launch(folder, env)
+        self.traffic = TTraffic(self.program.log)
         return self.program
 
     def Traffic(self):

@@ -26,7 +26,7 @@ import density_check  # noqa: E402
 import desktop as desktops  # noqa: E402
 import session as sessions  # noqa: E402
 import wine_driver  # noqa: E402
-from desktop_check import BLACK, MISSING_TEXT, WHITE, Check, Failed  # noqa: E402
+from desktop_check import BLACK, MISSING_TEXT, WHITE, Check, Failed, RunRows  # noqa: E402
 from figures import Figures  # noqa: E402
 
 from PIL import Image  # noqa: E402
@@ -316,20 +316,10 @@ STORY = [
 
 
 def Run(story):
-    for what, row, densities, needsIcon in STORY:
-        if story.ppi not in densities or (needsIcon and not story.icon):
-            continue
-        print(f"-- {what}", flush=True)
-        try:
-            row(story)
-        except (Failed, sessions.TimedOut, subprocess.CalledProcessError) as error:
-            print(f"FAIL ({story.ppi} under Wine): {what}: {error}", file=sys.stderr)
-            if story.program:
-                for line in story.program.Printed().splitlines()[-5:]:
-                    print(f"   danse: {line}", file=sys.stderr)
-            return 1
-    print(f"PASS ({story.ppi} under Wine)")
-    return 0
+    rows = [(what, row) for what, row, densities, needsIcon in STORY
+            if story.ppi in densities and (story.icon or not needsIcon)]
+    return RunRows(story, rows, f"{story.ppi} under Wine",
+                   (Failed, sessions.TimedOut, subprocess.CalledProcessError))
 
 
 def main():

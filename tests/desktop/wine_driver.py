@@ -91,13 +91,8 @@ class TWineDesktop(desktops.TX11Desktop):
         """The prefix's density, as Windows' display settings set it; each program reads it as it starts."""
         self._Registry(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", ppi)
 
-    def Launch(self, folder, env=None):
-        self.launched += 1
-        log = self.out / f"danse-{self.launched}.log"
-        with open(log, "wb") as output:
-            process = subprocess.Popen(["wine", self.tools["danse"]], cwd=folder, env={**self.env, **(env or {})},
-                                       stdout=output, stderr=subprocess.STDOUT)
-        return desktops.TProgram(process, log)
+    def Command(self):
+        return ["wine", self.tools["danse"]]
 
     # What Windows says.
 

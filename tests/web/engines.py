@@ -17,28 +17,26 @@ import os
 import select
 import shutil
 import subprocess
+import sys
 import time
+from pathlib import Path
 
 import websocket  # Debian's python3-websocket
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "desktop"))
+import session  # noqa: E402  the desktops' session code, which the browsers share
 
 ENGINES = ("chromium", "firefox", "webkit")
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 
 
-class TimedOut(AssertionError):
-    pass
+# The desktops' wait, shared: polls until the state is there, the bound only a hang guard.
+TimedOut = session.TimedOut
 
 
 def WaitFor(what, check, bound=60.0, step=0.02):
-    """Polls check() until it returns something true, which it returns; the bound is a hang guard."""
-    end = time.monotonic() + bound
-    while True:
-        value = check()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise TimedOut(f"timed out waiting for {what}")
-        time.sleep(step)
+    """Polls check() until it returns something true, which it returns."""
+    return session.WaitFor(what, check, bound, step=step)
 
 
 def Executable(engine):
