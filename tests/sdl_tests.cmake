@@ -102,46 +102,19 @@ set_tests_properties(e2e_wayland_density PROPERTIES TIMEOUT 900)
 add_test(NAME session_unstick COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/session_unstick_test.sh)
 set_tests_properties(session_unstick PROPERTIES TIMEOUT 300)
 
-# With no display the program says so and ends, instead of running unseen.
-add_test(NAME no_display COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/no_display_e2e.sh $<TARGET_FILE:danse>)
-set_tests_properties(no_display PROPERTIES TIMEOUT 20)
-
-# Start-up failures and a lost display end the program with one line and status 1.
-add_test(NAME no_font
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/no_font_e2e.sh $<TARGET_FILE:danse> ${CMAKE_CURRENT_BINARY_DIR}/e2e-no-font)
-add_test(NAME display_lost
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/display_lost_e2e.sh $<TARGET_FILE:danse>
-          ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-display-lost)
-add_test(NAME no_session_bus
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/no_session_bus_e2e.sh $<TARGET_FILE:danse> ${CMAKE_CURRENT_BINARY_DIR}/e2e-no-session-bus)
-add_test(NAME silent_display
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/silent_display_e2e.sh $<TARGET_FILE:danse> ${CMAKE_CURRENT_BINARY_DIR}/e2e-silent-display)
-set_tests_properties(no_font PROPERTIES TIMEOUT 60)
-set_tests_properties(display_lost no_session_bus silent_display PROPERTIES TIMEOUT 300)
-
-# Through a screen reader's eyes (AT-SPI), each in a session of its own; and the
-# start in every kind of session, with or without buses.
-add_test(NAME e2e_a11y
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/a11y_e2e.sh $<TARGET_FILE:danse> $<TARGET_FILE:close-window>
-          ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/e2e-a11y)
-# In a session of its own, waiting for each state it needs: it can share the machine.
-set_tests_properties(e2e_a11y PROPERTIES TIMEOUT 600)
-add_test(NAME a11y_startup
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/a11y_startup.sh $<TARGET_FILE:danse> ${CMAKE_CURRENT_BINARY_DIR}/a11y-startup)
-set_tests_properties(a11y_startup PROPERTIES TIMEOUT 300)
-add_test(NAME a11y_late
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/a11y_late_e2e.sh $<TARGET_FILE:danse> ${CMAKE_CURRENT_BINARY_DIR}/a11y-late)
-add_test(NAME a11y_late_wayland
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/a11y_late_e2e.sh $<TARGET_FILE:danse> ${CMAKE_CURRENT_BINARY_DIR}/a11y-late-wayland
-          wayland)
-add_test(NAME a11y_stopped_session_bus
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/a11y_late_e2e.sh $<TARGET_FILE:danse> ${CMAKE_CURRENT_BINARY_DIR}/a11y-stopped-bus x11 stopped)
-set_tests_properties(a11y_late a11y_late_wayland a11y_stopped_session_bus PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
-# ulimit -n 5 to 20: it runs, with readers or saying it has none, or names the cause and ends.
-add_test(NAME fd_limit
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fd_limit_e2e.sh $<TARGET_FILE:danse>
-          ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/fd-limit)
-set_tests_properties(fd_limit PROPERTIES TIMEOUT 600)
+# The program's start, and its end where the session fails it (no display, no font, a silent
+# display, no session bus, every state of the accessibility bus, descriptor limits, the display
+# lost, a reader's whole visit): rows over the same sessions and drivers, one ctest a group of
+# rows, each in sessions of its own, so that they run side by side.
+set(DANSE_STARTUP_ROWS /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/desktop/startup_rows.py
+    --danse $<TARGET_FILE:danse> --close-window $<TARGET_FILE:close-window>
+    --picture ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp)
+foreach(group no_display no_font silent_display no_session_bus a11y_startup a11y_late a11y_late_wayland
+              a11y_stopped_session_bus fd_limit display_lost e2e_a11y)
+  add_test(NAME ${group} COMMAND ${DANSE_STARTUP_ROWS} ${group} --out ${CMAKE_CURRENT_BINARY_DIR}/startup-${group})
+  # 77: the machine lacks what the group needs (the accessibility bus's launcher), and says so.
+  set_tests_properties(${group} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
+endforeach()
 
 # cmake --install under any prefix: the program, its picture, and a menu entry and a
 # manual page that name the picture's folder under that prefix.

@@ -68,7 +68,8 @@ class TDesktop:
     managed = False
 
     def Launch(self, folder, env=None):
-        """The program started in folder, in the session, with env added to the session's."""
+        """The program started in folder, in the session, with env added to the session's (a
+        name given None is taken away)."""
         raise NotImplementedError
 
     def FindWindow(self, title, bound=20):
@@ -132,8 +133,9 @@ class TDesktop:
         """What the desktop's own programs printed, for lines a row refuses."""
         raise NotImplementedError
 
-    def Reader(self, *arguments, bound=60):
-        """A screen reader's view (atspi_probe.py): (its exit status, what it printed)."""
+    def Reader(self, *arguments, bound=60, env=None):
+        """A screen reader's view (atspi_probe.py): (its exit status, what it printed); env over
+        the program's session, as Launch takes it, for a reader on another bus."""
         raise NotImplementedError
 
     def close(self):
@@ -202,7 +204,7 @@ class TX11Desktop(TDesktop):
         self.launched += 1
         log = self.out / f"danse-{self.launched}.log"
         with open(log, "wb") as output:
-            process = subprocess.Popen(self.Command(), cwd=folder, env={**self.env, **(env or {})},
+            process = subprocess.Popen(self.Command(), cwd=folder, env=sessions.Environment(self.env, env),
                                        stdout=output, stderr=subprocess.STDOUT)
         return self.Program(process, log)
 
@@ -346,10 +348,10 @@ class TX11Desktop(TDesktop):
         log = self.out / self.log
         return log.read_text(errors="replace") if self.managed and log.exists() else ""
 
-    def Reader(self, *arguments, bound=60):
+    def Reader(self, *arguments, bound=60, env=None):
         try:
             done = self._Run(["/usr/bin/python3", str(ATSPI_PROBE), "--timeout", f"{bound:g}", *arguments],
-                             bound + 30)
+                             bound + 30, sessions.Environment(self.env, env))
         except subprocess.TimeoutExpired:
             return 1, f"the reader did not answer within {bound + 30:g} s"
         return done.returncode, (done.stdout + done.stderr).strip()

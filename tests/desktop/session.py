@@ -16,6 +16,7 @@ bound; close() ends what the session started, by pid, and nothing else."""
 import os
 import select
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -23,6 +24,9 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 E2E = HERE.parent / "e2e"
+# The buses' settings; each listens where it is told (--address), in the session's own folder.
+SYSTEM_BUS_CONFIG = HERE / "system-bus.conf"
+BARE_BUS_CONFIG = HERE / "bare-session-bus.conf"
 
 # The window managers, as each desktop starts its own.
 DESKTOP_COMMANDS = {
@@ -33,6 +37,12 @@ DESKTOP_COMMANDS = {
     "gnome_x11": ["gnome-shell", "--x11", "--replace", "--sm-disable"],
 }
 DESKTOPS = ("nowm", *DESKTOP_COMMANDS)
+
+
+def Environment(env, changes):
+    """env with changes made: a name given None is taken away."""
+    merged = {**env, **(changes or {})}
+    return {name: value for name, value in merged.items() if value is not None}
 
 
 class TimedOut(AssertionError):
@@ -55,9 +65,11 @@ def WaitFor(what, check, bound=60.0, state=None, step=0.1):
 
 def EndProcess(process, bound=30):
     """Ends a process the session started: asked first, then made to, as a shell still starting
-    may not get round to its signals."""
+    may not get round to its signals. A stopped one (a row may stop a bus) is continued, or the
+    request would wait for it."""
     if process.poll() is None:
         process.terminate()
+        process.send_signal(signal.SIGCONT)
         try:
             process.wait(timeout=bound)
         except subprocess.TimeoutExpired:
@@ -109,11 +121,17 @@ class TSession:
             self.close()
             raise
 
-    def _Start(self, command, log, **options):
+    def _Start(self, command, log, env=None, **options):
         with open(self.out / log, "ab") as output:
-            process = subprocess.Popen(command, env=self.env, stdout=output, stderr=subprocess.STDOUT, **options)
+            process = subprocess.Popen(command, env=Environment(self.env, env), stdout=output,
+                                       stderr=subprocess.STDOUT, **options)
         self.processes.append(process)
         return process
+
+    def StartProcess(self, command, log, env=None):
+        """A program of the session's (a bus launcher, a reader that stays), its output in log,
+        env over the session's as Environment makes it; ended by close()."""
+        return self._Start(command, log, env)
 
     def _StartReporting(self, command, option, log, what, bound=30):
         """Starts a program that writes one line (its display or address) to the descriptor
@@ -135,7 +153,12 @@ class TSession:
         # and leaving a new client waiting) when its last client goes.
         number = self._StartReporting(["Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
                                       "-displayfd", "xvfb.log", "Xvfb")
+        self.xvfb = self.processes[-1]
         return ":" + number
+
+    def EndDisplay(self):
+        """The X server stopped, as a display that goes away under its clients."""
+        EndProcess(self.xvfb)
 
     def Run(self, command, bound=60, **options):
         """A tool run in the session (its display and buses), bounded; its CompletedProcess."""
@@ -148,6 +171,54 @@ class TSession:
         except subprocess.TimeoutExpired:
             return ""
         return done.stdout if done.returncode == 0 else ""
+
+    # The buses.
+
+    def StartBareBus(self, name):
+        """A session bus with no services at all, where nobody provides an accessibility bus:
+        (its address, its process). Its socket in a folder name of the session's own."""
+        folder = Path(self.env["XDG_RUNTIME_DIR"]) / name
+        folder.mkdir()
+        address = self._StartReporting(
+            ["dbus-daemon", f"--config-file={BARE_BUS_CONFIG}", f"--address=unix:dir={folder}", "--nofork",
+             "--nosyslog"], "--print-address=", f"{name}-bus.log", f"the bus {name}")
+        return address, self.processes[-1]
+
+    def _AskBus(self, method, *arguments, bus=None):
+        """What the session bus (or the bus at address bus) answers to one of its own methods."""
+        env = {**self.env, "DBUS_SESSION_BUS_ADDRESS": bus} if bus else self.env
+        try:
+            done = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                   "/org/freedesktop/DBus", f"org.freedesktop.DBus.{method}", *arguments],
+                                  env=env, timeout=10, capture_output=True, text=True)
+        except subprocess.TimeoutExpired:
+            return ""
+        return done.stdout if done.returncode == 0 else ""
+
+    def A11yBusOwner(self, bus=None):
+        """Who owns org.a11y.Bus (the accessibility bus's launcher), or None."""
+        said = self._AskBus("GetNameOwner", "string:org.a11y.Bus", bus=bus).split('"')
+        return said[1] if len(said) > 2 else None
+
+    def EndA11yBus(self, bound=60):
+        """Ends the accessibility bus (the launcher's daemon, a child of the launcher the session
+        bus started) and returns once the launcher has followed it."""
+        owner = self.A11yBusOwner()
+        launcher = self._AskBus("GetConnectionUnixProcessID", "string:org.a11y.Bus").rpartition("uint32 ")[2].strip()
+        children = "".join(Path(task, "children").read_text() for task in Path(f"/proc/{launcher}/task").glob("*")) \
+            if launcher.isdigit() else ""
+        if not children.split():
+            raise RuntimeError(f"no accessibility bus under the launcher {launcher or '(none)'}")
+        for daemon in children.split():
+            os.kill(int(daemon), signal.SIGTERM)
+        # A reader may have made the session start the next launcher already.
+        WaitFor("the launcher to follow its bus", lambda: self.A11yBusOwner() != owner, bound, self.A11yBusOwner)
+
+    def AskA11yBus(self):
+        """Asks the session for an accessibility bus, as a reader starting does: the session bus
+        starts the launcher if need be, which starts a bus. Whether it answered."""
+        return self.Run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                         "org.a11y.Bus.GetAddress"], 60).returncode == 0
 
     # The desktop.
 
@@ -196,25 +267,9 @@ class TSession:
         """GNOME Shell's environment: a system bus of the session's own (the shell does not start
         without one, and the machine's is none of a test's business), and the desktop's name,
         without which GNOME's own settings (modal dialogs attached to their parent) are not taken."""
-        runtime = self.env["XDG_RUNTIME_DIR"]
-        config = self.folder / "system-bus.conf"
-        config.write_text(f"""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:dir={runtime}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_destination="*"/>
-    <allow receive_sender="*"/>
-  </policy>
-</busconfig>
-""")
         self.env["DBUS_SYSTEM_BUS_ADDRESS"] = self._StartReporting(
-            ["dbus-daemon", f"--config-file={config}", "--nofork", "--nosyslog"], "--print-address=",
-            "system-bus.log", "the system bus")
+            ["dbus-daemon", f"--config-file={SYSTEM_BUS_CONFIG}", f"--address=unix:dir={self.env['XDG_RUNTIME_DIR']}",
+             "--nofork", "--nosyslog"], "--print-address=", "system-bus.log", "the system bus")
         self.env.update(XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_DESKTOP="gnome")
 
     def _WatchGnome(self, shell):

@@ -211,7 +211,7 @@ class TWineDesktop(desktops.TX11Desktop):
         """Alt+F4, as a person closes the active window (wait for it to take the keys first)."""
         self.Press("alt+F4")
 
-    def Reader(self, *arguments, bound=60):
+    def Reader(self, *arguments, bound=60, env=None):
         return 1, "no reader under Wine"
 
     def DesktopSaid(self):

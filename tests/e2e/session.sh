@@ -63,27 +63,13 @@ session_start() {
 }
 
 # A system bus of the session's own: GNOME Shell does not start without one,
-# and the machine's is none of a test's business.
+# and the machine's is none of a test's business. Its settings are session.py's.
 session_system_bus_start() {
-  local out=$1 address
-  cat >"$out/system-bus.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:dir=$XDG_RUNTIME_DIR</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_destination="*"/>
-    <allow receive_sender="*"/>
-  </policy>
-</busconfig>
-EOF
+  local out=$1 address config
+  config="$(dirname "${BASH_SOURCE[0]}")/../desktop/system-bus.conf"
   exec {SESSION_SYSTEM_BUS_FD}<> <(:)
-  dbus-daemon --config-file="$out/system-bus.conf" --nofork --nosyslog --print-address="$SESSION_SYSTEM_BUS_FD" \
-    >"$out/system-bus.log" 2>&1 &
+  dbus-daemon --config-file="$config" --address="unix:dir=$XDG_RUNTIME_DIR" --nofork --nosyslog \
+    --print-address="$SESSION_SYSTEM_BUS_FD" >"$out/system-bus.log" 2>&1 &
   SESSION_SYSTEM_BUS_PID=$!
   read -r -t 10 -u "$SESSION_SYSTEM_BUS_FD" address || { echo "the system bus did not start" >&2; return 1; }
   export DBUS_SYSTEM_BUS_ADDRESS=$address
