@@ -29,7 +29,7 @@ sys.path.insert(0, str(HERE.parent / "figures"))
 import desktop as desktops  # noqa: E402
 import session as sessions  # noqa: E402
 import wayland_driver  # noqa: E402
-from desktop_check import MISSING_TEXT, WHITE, Check, Failed, RunRows  # noqa: E402
+from desktop_check import BLACK, MISSING_TEXT, WHITE, Check, Failed, RunRows  # noqa: E402
 from figures import Figures  # noqa: E402
 
 from PIL import Image  # noqa: E402
@@ -126,6 +126,10 @@ def Corner(desktop, window):
 
 
 def ClickButton(story, desktop, corner):
+    """A click on Danses, once it is drawn: a click before then may find no button to press."""
+    x, y = story.f["button"][:2]
+    Wait("the button drawn", lambda: ScreenPixel(desktop, "drawn", corner[0] + x, corner[1] + y) == BLACK, 60,
+         lambda: ScreenPixel(desktop, "drawn", corner[0] + x, corner[1] + y))
     x, y = story.f["click"]
     desktop.Click(corner[0] + x, corner[1] + y)
 

@@ -1,24 +1,13 @@
-# Sourced by the end-to-end scripts: a desktop session of their own — an
-# Xvfb display (or a headless Wayland compositor), a runtime folder, a D-Bus
-# session bus, and if asked a window manager or a whole desktop's shell.
+# Sourced by the scripts the desktop rows have not replaced (the screenshots, the
+# package's check): a session of their own — an Xvfb display, a runtime folder, a
+# D-Bus session bus — or GNOME Shell headless on Wayland. The rows' own sessions
+# are tests/desktop/session.py's, which runs the watch below beside GNOME Shell.
 #   session_start OUT-DIR WxHxD   exports DISPLAY, XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS
-#   session_desktop NAME          starts NAME's window manager or shell on that display (see
-#                                 session_wm_command; gnome_x11 is GNOME Shell) and returns
-#                                 once it manages the screen
-#   session_start_wayland OUT-DIR WxH   the bus, then mutter as a headless Wayland compositor
-#                                 (no X); exports WAYLAND_DISPLAY, unsets DISPLAY
-#   session_a11y_bus_end          ends the accessibility bus (the bus launcher's daemon) and
-#                                 returns once the launcher has followed it
-#   session_a11y_bus_again        asks the session for an accessibility bus, as a reader starting
-#                                 does: it starts the launcher if need be, which starts a bus
 #   session_start_gnome_wayland OUT-DIR WxH   the buses, then GNOME Shell headless on Wayland
 #                                 with its Xwayland; exports WAYLAND_DISPLAY, unsets DISPLAY, and
 #                                 sets SESSION_XWAYLAND_DISPLAY and SESSION_XAUTHORITY
-#   session_start_kwin_wayland OUT-DIR WxH    an Xvfb screen (DISPLAY), the bus, then KWin's
-#                                 Wayland compositor in a window on it, with its Xwayland;
-#                                 exports WAYLAND_DISPLAY, sets SESSION_XWAYLAND_DISPLAY
-#   session_stop                  ends the manager or shell, the buses (their launchers and
-#                                 registries follow) and the display
+#   session_stop                  ends the shell, the buses (their launchers and registries
+#                                 follow) and the display
 # Beside GNOME Shell runs a watch for a copy of it caught between fork and exec
 # (session_gnome_unstick), as long as the shell does.
 # Every start sets SESSION_SCREEN for input.sh and screen.sh: the X display a
@@ -140,89 +129,6 @@ session_gnome_leave_overview() {
   done
 }
 
-# The window managers, as each desktop starts its own.
-session_wm_command() {
-  case $1 in
-    openbox) echo "openbox --sm-disable" ;;
-    xfwm4) echo "xfwm4 --sm-client-disable" ;;
-    mutter) echo "mutter --x11 --sm-disable" ;;
-    kwin_x11) echo "kwin_x11" ;;
-    gnome_x11) echo "gnome-shell --x11 --replace --sm-disable" ;;
-    *) return 1 ;;
-  esac
-}
-
-# Whether a window manager runs: the root names a window that names itself (EWMH).
-session_wm_running() {
-  local child
-  child=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
-  [ -n "$child" ] && xprop -id "$child" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "# $child\$"
-}
-
-session_desktop() {
-  local name=$1 command
-  [ "$name" != nowm ] || return 0
-  command=$(session_wm_command "$name") || { echo "no desktop $name" >&2; return 1; }
-  if [ "$name" = kwin_x11 ]; then
-    # Plasma's own decoration, as a Plasma desktop has it; Qt on this display.
-    printf '[org.kde.kdecoration2]\nlibrary=org.kde.breeze\ntheme=Breeze\n' >"$XDG_CONFIG_HOME/kwinrc"
-    export QT_QPA_PLATFORM=xcb
-    # Xvfb tells no refresh rate, and KWin's compositor would then show nothing.
-    export KWIN_X11_REFRESH_RATE=60000
-  fi
-  if [ "$name" = gnome_x11 ]; then session_gnome_prepare "$SESSION_OUT" || return 1; fi
-  $command >"$SESSION_OUT/$name.log" 2>&1 &
-  SESSION_WM_PID=$!
-  if [ "$name" = gnome_x11 ]; then session_gnome_watch; fi
-  local end=$((SECONDS + 300))
-  until session_wm_running; do
-    kill -0 "$SESSION_WM_PID" 2>/dev/null || { echo "$name ended: $(tail -3 "$SESSION_OUT/$name.log")" >&2; return 1; }
-    [ $SECONDS -lt $end ] || { echo "$name did not start" >&2; return 1; }
-    sleep 0.1
-  done
-  if [ "$name" = gnome_x11 ]; then session_gnome_leave_overview "$SESSION_OUT/$name.log" || return 1; fi
-}
-
-session_start_wayland() {
-  local out=$1 monitor=$2
-  SESSION_OUT=$out SESSION_SCREEN=gnome
-  unset DISPLAY
-  session_bus_start "$out"
-  export WAYLAND_DISPLAY=wayland-danse
-  mutter --headless --wayland --no-x11 --wayland-display="$WAYLAND_DISPLAY" --virtual-monitor "$monitor" \
-    >"$out/mutter.log" 2>&1 &
-  SESSION_WM_PID=$!
-  # Its input service is up once the compositor is; the socket is there before.
-  gdbus wait --session --timeout 300 org.gnome.Mutter.RemoteDesktop || { echo "mutter did not start" >&2; return 1; }
-  [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || { echo "mutter has no Wayland socket" >&2; return 1; }
-}
-
-# Who owns org.a11y.Bus on the session bus (the launcher's unique name); empty for nobody.
-session_a11y_owner() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.GetNameOwner string:org.a11y.Bus 2>/dev/null | awk '/string/ {print $2}'
-}
-
-session_a11y_bus_end() {
-  local owner launcher daemon
-  owner=$(session_a11y_owner)
-  launcher=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.Bus | awk '/uint32/ {print $2}')
-  daemon=$(cat /proc/"$launcher"/task/*/children 2>/dev/null)
-  [ -n "$daemon" ] || { echo "no accessibility bus under the launcher ${launcher:-(none)}" >&2; return 1; }
-  kill $daemon
-  # A reader may have made the session start the next launcher already.
-  local end=$((SECONDS + 60))
-  while [ "$(session_a11y_owner)" = "$owner" ]; do
-    [ $SECONDS -lt $end ] || { echo "the launcher outlived its bus" >&2; return 1; }
-    sleep 0.1
-  done
-}
-
-session_a11y_bus_again() {
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null
-}
-
 session_start_gnome_wayland() {
   local out=$1 monitor=$2
   SESSION_OUT=$out SESSION_SCREEN=gnome
@@ -245,31 +151,6 @@ session_start_gnome_wayland() {
   session_gnome_leave_overview "$out/gnome-shell.log"
 }
 
-session_start_kwin_wayland() {
-  local out=$1 size=$2
-  session_start "$out" "${size}x24" || return 1
-  printf '[org.kde.kdecoration2]\nlibrary=org.kde.breeze\ntheme=Breeze\n' >"$XDG_CONFIG_HOME/kwinrc"
-  # The program's file capability (to raise its own limits) keeps it from
-  # starting where that capability cannot be had, in a container: a copy has none.
-  cp /usr/bin/kwin_wayland "$out/kwin_wayland"
-  export WAYLAND_DISPLAY=wayland-danse
-  # The session KWin runs for as long as it lives: a process that tells the
-  # Xwayland display it was given (and its own id, to be ended), and waits.
-  local session='echo $$ >"$1.pid"; echo "$DISPLAY $XAUTHORITY" >"$1.tmp" && mv "$1.tmp" "$1"; exec sleep infinity'
-  "$out/kwin_wayland" --x11-display "$DISPLAY" --width "${size%%x*}" --height "${size##*x}" --xwayland \
-    --socket "$WAYLAND_DISPLAY" --exit-with-session "sh -c '$session' sh $out/kwin-session" \
-    >"$out/kwin_wayland.log" 2>&1 &
-  SESSION_WM_PID=$!
-  local end=$((SECONDS + 300))
-  until [ -s "$out/kwin-session" ]; do
-    kill -0 "$SESSION_WM_PID" 2>/dev/null || { echo "kwin_wayland ended: $(tail -3 "$out/kwin_wayland.log")" >&2; return 1; }
-    [ $SECONDS -lt $end ] || { echo "kwin_wayland did not start its session" >&2; return 1; }
-    sleep 0.1
-  done
-  SESSION_KWIN_SESSION_PID=$(cat "$out/kwin-session.pid")
-  read -r SESSION_XWAYLAND_DISPLAY SESSION_XAUTHORITY <"$out/kwin-session"
-}
-
 # Ends one of ours: asked first, then made to, as a shell still starting may not
 # get round to its signals.
 session_end() {
@@ -282,12 +163,11 @@ session_stop() {
   local pid
   ! declare -F input_stop >/dev/null || input_stop
   # The shell's watch after the shell: it may fork again as it ends.
-  for pid in "${SESSION_KWIN_SESSION_PID:-}" "${SESSION_WM_PID:-}" "${SESSION_UNSTICK_PID:-}" \
-    "${SESSION_SYSTEM_BUS_PID:-}" "${SESSION_BUS_PID:-}" "${SESSION_XVFB_PID:-}"; do
+  for pid in "${SESSION_WM_PID:-}" "${SESSION_UNSTICK_PID:-}" "${SESSION_SYSTEM_BUS_PID:-}" \
+    "${SESSION_BUS_PID:-}" "${SESSION_XVFB_PID:-}"; do
     [ -z "$pid" ] || session_end "$pid"
   done
-  SESSION_KWIN_SESSION_PID= SESSION_WM_PID= SESSION_UNSTICK_PID= SESSION_SYSTEM_BUS_PID= SESSION_BUS_PID=
-  SESSION_XVFB_PID=
+  SESSION_WM_PID= SESSION_UNSTICK_PID= SESSION_SYSTEM_BUS_PID= SESSION_BUS_PID= SESSION_XVFB_PID=
   [ -z "${SESSION_RUNTIME:-}" ] || rm -rf "$SESSION_RUNTIME"
   SESSION_RUNTIME=
 }
