@@ -31,6 +31,7 @@ import session as sessions  # noqa: E402
 import wayland_driver  # noqa: E402
 from desktop_check import BLACK, MISSING_TEXT, WHITE, Check, Failed, RunRows  # noqa: E402
 from figures import Figures  # noqa: E402
+from session import WaitFor  # noqa: E402
 
 from PIL import Image  # noqa: E402
 
@@ -42,13 +43,6 @@ REFUSAL_BOUND = 20
 
 class Skipped(Exception):
     pass
-
-
-def Wait(what, check, bound, state=None):
-    try:
-        return sessions.WaitFor(what, check, bound, state)
-    except sessions.TimedOut as error:
-        raise Failed(str(error)) from None
 
 
 class TStart:
@@ -128,20 +122,25 @@ def Corner(desktop, window):
 def ClickButton(story, desktop, corner):
     """A click on Danses, once it is drawn: a click before then may find no button to press."""
     x, y = story.f["button"][:2]
-    Wait("the button drawn", lambda: ScreenPixel(desktop, "drawn", corner[0] + x, corner[1] + y) == BLACK, 60,
-         lambda: ScreenPixel(desktop, "drawn", corner[0] + x, corner[1] + y))
+    WaitFor("the button drawn", lambda: ScreenPixel(desktop, "drawn", corner[0] + x, corner[1] + y) == BLACK, 60,
+            lambda: ScreenPixel(desktop, "drawn", corner[0] + x, corner[1] + y))
     x, y = story.f["click"]
     desktop.Click(corner[0] + x, corner[1] + y)
 
 
-def Refused(done, pattern, what):
-    """The program ended with status 1 and one line on standard error that matches pattern."""
-    lines = done.stderr.splitlines()
+def OneLine(status, printed, pattern, what):
+    """The program ended with status 1 (no signal), having printed one line that matches pattern."""
+    lines = printed.splitlines()
     for line in lines:
         print(f"   {line}")
-    Check(done.returncode == 1, f"exit status {done.returncode}: {done.stderr.strip()[:300]}")
-    Check(len(lines) == 1, f"not one line on standard error: {lines[:5]}")
+    Check(status == 1, f"exit status {status}: {printed.strip()[:300]}")
+    Check(len(lines) == 1, f"not one line: {lines[:5]}")
     Check(re.search(pattern, lines[0]), f"the line does not say {what}: {lines[0]}")
+
+
+def Refused(done, pattern, what):
+    """As OneLine, of standard error."""
+    OneLine(done.returncode, done.stderr, pattern, what)
 
 
 def RunRefused(story, env, folder):
@@ -153,11 +152,8 @@ def RunRefused(story, env, folder):
         raise Failed(f"still waiting after {REFUSAL_BOUND} s") from None
 
 
-def Without(env, *names):
-    return {k: v for k, v in env.items() if k not in names}
-
-
-NO_DISPLAY = ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")
+# The session's environment with no display named, nor a video driver.
+NO_DISPLAY = dict.fromkeys(("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"))
 
 
 # No display, no font: one line, status 1.
@@ -165,7 +161,7 @@ NO_DISPLAY = ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")
 def NoDisplay(story):
     # A session of the test's own, without a display: its runtime folder holds no Wayland socket.
     session = story.Session("no-display")
-    Refused(RunRefused(story, Without(session.env, *NO_DISPLAY), session.out), r"^cannot start: no display",
+    Refused(RunRefused(story, sessions.Environment(session.env, NO_DISPLAY), session.out), r"^cannot start: no display",
             "that there is no display")
 
 
@@ -243,7 +239,8 @@ def Silent(kind, way, driver):
         runtime = session.env["XDG_RUNTIME_DIR"]
         display = TSilentDisplay(kind, way, runtime)
         try:
-            env = {**Without(session.env, *NO_DISPLAY), ("DISPLAY" if kind == "x11" else "WAYLAND_DISPLAY"): display.name}
+            named = "DISPLAY" if kind == "x11" else "WAYLAND_DISPLAY"
+            env = sessions.Environment(session.env, {**NO_DISPLAY, named: display.name})
             if driver:
                 env["SDL_VIDEODRIVER"] = driver
             done = RunRefused(story, env, session.out)
@@ -315,7 +312,7 @@ def StartsIn(changes, read=True):
             Check(status != 0, f"on the accessibility bus: {seen[:300]}")
         printed = story.program.Printed()
         story.Stop()
-        Wait("the window gone", lambda: not desktop.Shown("Vue"), 60)
+        WaitFor("the window gone", lambda: not desktop.Shown("Vue"), 60)
         Check(not printed, f"it printed: {printed[:300]}")
     return row
 
@@ -344,8 +341,8 @@ def LateBus(where, stopped):
         session = desktop.session
         if stopped:
             StartLauncher(desktop, env)
-            Wait("the accessibility bus's name", lambda: session.A11yBusOwner(bus), 30,
-                 lambda: session.LogTail("launcher.log"))
+            WaitFor("the accessibility bus's name", lambda: session.A11yBusOwner(bus), 30,
+                    lambda: session.LogTail("launcher.log"))
             process.send_signal(signal.SIGSTOP)
         story.Launch(desktop, Work(story, "late"), env)
         Check(desktop.FindWindow("Vue", 60), "no window Vue")
@@ -382,17 +379,16 @@ def Limit(limit, outcomes):
         desktop = story.Shared("desktop", lambda: story.Desktop("fd-limit", kind=TLimitedDesktop))
         desktop.limit = limit
         program = story.Launch(desktop, Work(story, "fd-limit", picture=True))
-        Wait("a window or an end", lambda: desktop.Shown("Vue") or not program.Running(), 60)
+        WaitFor("a window or an end", lambda: desktop.Shown("Vue") or not program.Running(), 60)
         printed = program.Printed()
         if not program.Running():
             status, printed = program.Ended(10)
             story.program = None
-            Check(status == 1, f"ended with status {status}: {printed[:300]}")
-            Check(len(printed.splitlines()) == 1 and printed.startswith("cannot start: too many open files"),
-                  f"not one line naming too many open files: {printed[:300]}")
+            OneLine(status, printed, r"^cannot start: too many open files", "too many open files")
             outcome = REFUSED
         elif printed:
-            Check(len(printed.splitlines()) == 1 and re.match(r"no accessibility bridge, .*too many open files", printed),
+            Check(len(printed.splitlines()) == 1
+                  and re.match(r"no accessibility bridge, .*too many open files", printed),
                   f"runs, and printed {printed[:300]}")
             outcome = UNREAD
         else:
@@ -425,11 +421,11 @@ def Dances(story, desktop):
     x, y = Corner(desktop, window)
     ClickButton(story, desktop, (x, y))
     dx, dy = story.f["opening"]
-    Wait("a dance or a box", lambda: desktop.Shown("danse") or ScreenPixel(desktop, "dance", x + dx, y + dy)
-         == story.first, 60)
+    WaitFor("a dance or a box", lambda: desktop.Shown("danse") or ScreenPixel(desktop, "dance", x + dx, y + dy)
+            == story.first, 60)
     Check(not desktop.Shown("danse"), "a box instead of the dance")
     story.Stop()
-    Wait("the window gone", lambda: not desktop.Shown("Vue"), 60)
+    WaitFor("the window gone", lambda: not desktop.Shown("Vue"), 60)
 
 
 def ReadersGotIn(story):
@@ -457,13 +453,7 @@ def EndsAfterTheDisplay(story, program, line):
     if not ended:
         raise Failed(f"still running {LOST_BOUND} s after the display went; its threads:\n{Threads(program.pid)}")
     story.program = None
-    status, printed = ended
-    lines = printed.splitlines()
-    for said in lines:
-        print(f"   {said}")
-    Check(status == 1, f"exit status {status}: {printed[:300]}")
-    Check(len(lines) == 1, f"not one line: {lines[:5]}")
-    Check(re.fullmatch(line, lines[0]), f"not the lost display's line: {lines[0]}")
+    OneLine(*ended, line, "the lost display")
 
 
 def LostX11(what):
@@ -477,12 +467,13 @@ def LostX11(what):
             ClickButton(story, desktop, corner)
         if what == "dancing":
             x, y = story.f["opening"]
-            Wait("a dance", lambda: ScreenPixel(desktop, "frame", corner[0] + x, corner[1] + y) not in (None, WHITE), 60)
+            WaitFor("a dance", lambda: ScreenPixel(desktop, "frame", corner[0] + x, corner[1] + y)
+                    not in (None, WHITE), 60)
         if what == "box":
             Check(desktop.FindWindow("danse", 60), "no error box")
         Check(program.Running(), "ended before the display went")
         desktop.session.EndDisplay()
-        EndsAfterTheDisplay(story, program, r"lost the connection to the display :[0-9]+")
+        EndsAfterTheDisplay(story, program, r"^lost the connection to the display :[0-9]+$")
     return row
 
 
@@ -493,20 +484,20 @@ def LostWayland(what, how):
         program = story.Launch(desktop, Work(story, f"lost-wayland-{what}", picture=what == "dancing"))
         vue = desktop.FindWindow("Vue", 30)
         Check(vue, "no window Vue")
-        Wait("Vue shown", lambda: desktop.Commits("Vue") > 0, 30)
+        WaitFor("Vue shown", lambda: desktop.Commits("Vue") > 0, 30)
         if what != "idle":
-            Wait("Vue to have the keyboard", lambda: desktop.HasKeyboard(vue), 30)
+            WaitFor("Vue to have the keyboard", lambda: desktop.HasKeyboard(vue), 30)
             before = desktop.Commits("Vue")
             desktop.Press("Return")
         if what == "dancing":
-            Wait("a dance", lambda: desktop.Commits("Vue") > before + 20, 60)
+            WaitFor("a dance", lambda: desktop.Commits("Vue") > before + 20, 60)
         if what == "box":
             Check(desktop.FindWindow("danse", 30), "no error box")
         Check(program.Running(), "ended before the compositor went")
         sessions.EndProcess(desktop.input)
         desktop.input = None
         desktop.session.desktopProcess.send_signal(how)
-        EndsAfterTheDisplay(story, program, r"lost the connection to the display wayland-danse")
+        EndsAfterTheDisplay(story, program, r"^lost the connection to the display wayland-danse$")
         Check(what == "box" or not desktop.Shown("danse"), "a box on a display that is gone")
     return row
 
@@ -538,8 +529,8 @@ def FrameRead(story, desktop):
     def read():
         status, tree = desktop.Reader("show", "danse", bound=5)
         return tree if status == 0 and any(l.startswith(frame) and "showing" in l for l in tree.splitlines()) else None
-    return Wait(f"a frame Vue at {width}x{height}+{x}+{y} showing", read, 60,
-                lambda: desktop.Reader("show", "danse", bound=5)[1])
+    return WaitFor(f"a frame Vue at {width}x{height}+{x}+{y} showing", read, 60,
+                   lambda: desktop.Reader("show", "danse", bound=5)[1])
 
 
 def ReaderSeesDanse(story):
@@ -581,8 +572,8 @@ def BoxAnnounced(story):
     box = desktop.FindWindow("danse", 60)
     Check(box, "the box is not on screen")
     x, y, _, _ = desktop.ClientGeometry(box)
-    Wait("the box drawn", lambda: ScreenPixel(desktop, "box", x + 2, y + 2) == FACE, 60,
-         lambda: ScreenPixel(desktop, "box", x + 2, y + 2))
+    WaitFor("the box drawn", lambda: ScreenPixel(desktop, "box", x + 2, y + 2) == FACE, 60,
+            lambda: ScreenPixel(desktop, "box", x + 2, y + 2))
 
 
 def OkCloses(story):
@@ -591,7 +582,7 @@ def OkCloses(story):
     Check(status == 0, f"OK has no action: {said}")
     status, said = desktop.Reader("gone", "danse", "alert", "danse")
     Check(status == 0, f"the alert stayed: {said}")
-    Wait("the box gone from the screen", lambda: not desktop.Shown("danse"), 60)
+    WaitFor("the box gone from the screen", lambda: not desktop.Shown("danse"), 60)
     Check(story.program.Running(), "the program ended")
 
 
@@ -603,11 +594,12 @@ def ActionDances(story):
     x, y = story.client[:2]
     ox, oy = story.f["opening"]
     sx, sy = story.f["stretched"]
-    Wait("the picture where the dance opens", lambda: ScreenPixel(desktop, "opening", x + ox, y + oy) == story.first, 60)
-    Wait("a stretched frame at its far point", lambda: ScreenPixel(desktop, "stretched", x + sx, y + sy)
-         not in (None, WHITE), 120)
+    WaitFor("the picture where the dance opens",
+            lambda: ScreenPixel(desktop, "opening", x + ox, y + oy) == story.first, 60)
+    WaitFor("a stretched frame at its far point", lambda: ScreenPixel(desktop, "stretched", x + sx, y + sy)
+            not in (None, WHITE), 120)
     # Nothing is handled during a dance; once it is over, readers are answered again.
-    Wait("the reader answered after the dance", lambda: desktop.Reader("show", "danse", bound=2)[0] == 0, 300)
+    WaitFor("the reader answered after the dance", lambda: desktop.Reader("show", "danse", bound=2)[0] == 0, 300)
 
 
 def BusKilledMidDance(story):
@@ -617,19 +609,19 @@ def BusKilledMidDance(story):
     # is where a bus that died used to take the program with it.
     log = session.out / "listener.log"
     session.StartProcess(["/usr/bin/python3", str(desktops.ATSPI_PROBE), "listen"], log.name)
-    Wait("the listening reader", lambda: "ready" in log.read_text(errors="replace").splitlines(), 60,
-         lambda: session.LogTail(log.name))
+    WaitFor("the listening reader", lambda: "ready" in log.read_text(errors="replace").splitlines(), 60,
+            lambda: session.LogTail(log.name))
     x, y = story.client[:2]
     ClickButton(story, desktop, (x, y))
     ox, oy = story.f["opening"]
-    Wait("a dance", lambda: ScreenPixel(desktop, "killed", x + ox, y + oy) == story.first, 60)
+    WaitFor("a dance", lambda: ScreenPixel(desktop, "killed", x + ox, y + oy) == story.first, 60)
     session.EndA11yBus()
     (story.work / "mademoiselle.bmp").unlink()
     # Taken once the dance is over: the box for the missing picture.
     ClickButton(story, desktop, (x, y))
     Check(desktop.FindWindow("danse", 300), "no box after the dance")
     desktop.Press("Return")
-    Wait("Return to dismiss the box", lambda: not desktop.Shown("danse"), 60)
+    WaitFor("Return to dismiss the box", lambda: not desktop.Shown("danse"), 60)
     Check(story.program.Running(), "the program ended")
 
 
@@ -637,7 +629,8 @@ def ReadOnTheNewBus(story):
     desktop = A11yDesktop(story)
     Check(desktop.session.AskA11yBus(), "the session started no new accessibility bus")
     tree = FrameRead(story, desktop)
-    Check(re.search(r'^    push button "Danses" .*actions=click', tree, re.M), f"no button Danses on the new bus: {tree}")
+    Check(re.search(r'^    push button "Danses" .*actions=click', tree, re.M),
+          f"no button Danses on the new bus: {tree}")
 
 
 def CloseEnds(story):
