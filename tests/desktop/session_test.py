@@ -4,6 +4,7 @@ each keeps its sockets in a short private folder of its own that a Wayland socke
 in whatever the checkout's path, and close() ends what it started, by pid, and nothing else;
 a wait that ends at its bound tells the state it waited for."""
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -72,6 +73,43 @@ class TSessionTest(unittest.TestCase):
             self.assertIsNone(s.display)
             self.assertNotIn("DISPLAY", s.env)
             self.assertEqual(len(s.processes), 1, "the session bus alone")
+
+
+    def testABareBusOffersNothingTheSessionBusWouldStart(self):
+        with sessions.TSession(Path(self.logs) / "e", None) as s:
+            address, _ = s.StartBareBus("bare")
+            self.assertTrue(address.startswith(f"unix:path={s.env['XDG_RUNTIME_DIR']}/bare/"), address)
+
+            def activatable(bus):
+                done = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                       "/org/freedesktop/DBus", "org.freedesktop.DBus.ListActivatableNames"],
+                                      env={**s.env, "DBUS_SESSION_BUS_ADDRESS": bus}, capture_output=True,
+                                      text=True, timeout=30)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                return done.stdout
+            # The session's own bus would start an accessibility bus for whoever asks; the bare one cannot.
+            self.assertIn('"org.a11y.Bus"', activatable(s.env["DBUS_SESSION_BUS_ADDRESS"]))
+            self.assertNotIn('"org.a11y.Bus"', activatable(address))
+            self.assertIsNone(s.A11yBusOwner(address))
+
+    def testAStoppedProcessIsEndedByClose(self):
+        s = sessions.TSession(Path(self.logs) / "f", None)
+        # A program that ends on its own terms when asked, as a bus or a shell does.
+        program = s.StartProcess(["/usr/bin/python3", "-c", "import signal, sys, time\n"
+                                  "signal.signal(signal.SIGTERM, lambda *_: sys.exit(3))\n"
+                                  "print('ready', flush=True)\ntime.sleep(300)"], "asked.log")
+        sessions.WaitFor("the program's handler", lambda: "ready" in (s.out / "asked.log").read_text(), 30)
+        program.send_signal(signal.SIGSTOP)
+        s.close()
+        # Ended by its own handler, once continued: not made to at the bound.
+        self.assertEqual(program.returncode, 3)
+
+
+class TEnvironmentTest(unittest.TestCase):
+    def testNoneTakesANameAway(self):
+        self.assertEqual(sessions.Environment({"DISPLAY": ":1", "HOME": "/h"}, {"DISPLAY": None, "A": "b"}),
+                         {"HOME": "/h", "A": "b"})
+        self.assertEqual(sessions.Environment({"HOME": "/h"}, None), {"HOME": "/h"})
 
 
 class TWaitTest(unittest.TestCase):
