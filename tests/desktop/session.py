@@ -7,6 +7,8 @@ a reader asks for it), and, if asked, a window manager or GNOME Shell on that di
    session.StartKwinWayland(1024, 768)      # or on no Xvfb: session.StartGnomeWayland(1024, 768),
                                             # session.StartMutterWayland(1280, 1024)
    subprocess.run(["xdotool", ...], env=session.env)
+   address, bus = session.StartBareBus("bare")   # a bus with no services, for the start-up rows
+   session.EndA11yBus(); session.AskA11yBus()    # the accessibility bus ended, then asked for again
    session.close()
 
 Its runtime folder (the buses' and the desktop's sockets) is a short folder of its own under
