@@ -120,7 +120,7 @@ def Corner(desktop, window):
 
 
 def ClickButton(story, desktop, corner):
-    """A click on Danses, once it is drawn: a click before then may find no button to press."""
+    """A click on Danses where the screen shows it, as a person clicks what they see."""
     x, y = story.f["button"][:2]
     WaitFor("the button drawn", lambda: ScreenPixel(desktop, "drawn", corner[0] + x, corner[1] + y) == BLACK, 60,
             lambda: ScreenPixel(desktop, "drawn", corner[0] + x, corner[1] + y))
