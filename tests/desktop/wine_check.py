@@ -339,6 +339,7 @@ def CaptionActive(story):
 
 
 def Picture(shot, before=None):
+    """The README's pictures of Windows PICTURES cuts from the screenshot shot, as the desktop rows cut theirs."""
     return desktop_check.Picture(shot, before, PICTURES)
 
 
