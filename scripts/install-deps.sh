@@ -49,7 +49,7 @@ test_packages=(
   gnome-shell kwin-wayland xwayland libdecor-0-plugin-1-cairo
   dbus-daemon dbus-x11 at-spi2-core python3-pyatspi
   g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine unzip
-  optipng chromium python3-websocket  # scripts/screenshots.sh and its tests
+  optipng chromium python3-websocket  # the README's pictures, the page in Chromium
   valgrind  # counts the real pause's steps
   # The rows on denser screens: the X resources desktops set (xrdb), and what
   # the Wayland row reads mutter's screen through (its screen cast over PipeWire).

@@ -10,11 +10,11 @@ set(DANSE_TEST_COSTS
   # The end-to-end rows on the desktops, on denser screens, for readers, and the packages.
   e2e_mutter=39 e2e_gnome_xwayland=28 e2e_kwin_xwayland=27 e2e_gnome_x11=26 e2e_xfwm4=26
   e2e_kwin_x11=25 e2e_openbox=24 e2e_nowm=22 e2e_kwin_wayland=20 e2e_gnome_wayland=20
-  e2e_wayland=16 e2e_a11y=16 e2e_wayland_density=15 screenshots_linux=14
+  e2e_wayland=16 e2e_a11y=16 e2e_wayland_density=15
   e2e_density_openbox-xft192=14 e2e_density_xft192=13 e2e_density_gdk2=12 e2e_density_xft144=11
   package=8 fd_limit=6 a11y_startup=4 silent_display=3
   # Under Wine.
-  windows_packages=23 e2e_wine_density_192=18 e2e_wine_density_144=17 screenshots_windows=17
+  windows_packages=23 e2e_wine_density_192=18 e2e_wine_density_144=17
   e2e_wine_renamed=14 backend_contract_test_144=10 backend_contract_test_192=10 e2e_wine=7)
 
 # Gives each test of this build that the table names its cost; a build without one passes over it.

@@ -53,13 +53,19 @@ danse_add_test(sdl_x11_wait_test SESSION SOURCES sdl_x11_wait_test.cpp LIBS dans
 # KWin's Wayland compositors), one ctest a desktop and a density, so they run side by side: each
 # session has its own display and its own short runtime folder, and waits for what
 # it reads. The same rows at the densities a desktop's settings give (Xft.dpi 192
-# and 144, GDK_SCALE=2, and under a window manager at 192).
+# and 144, GDK_SCALE=2, and under a window manager at 192). Under openbox the rows also
+# take the README's pictures into pictures/ of their folder (scripts/screenshots.sh copies
+# them into docs/) and check each one's size, that it is not blank, and not heavy.
 set(DANSE_DESKTOP_CHECK /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/desktop/desktop_check.py
     --danse $<TARGET_FILE:danse> --close-window $<TARGET_FILE:close-window> --wm-message $<TARGET_FILE:wm-message>
     --held-key $<TARGET_FILE:held-key> --picture ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp)
 foreach(desktop nowm openbox xfwm4 mutter kwin_x11 gnome_x11 gnome_xwayland kwin_xwayland)
-  add_test(NAME e2e_${desktop}
-    COMMAND ${DANSE_DESKTOP_CHECK} --desktop ${desktop} --out ${CMAKE_CURRENT_BINARY_DIR}/e2e-${desktop})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/e2e-${desktop})
+  set(shots)
+  if(desktop STREQUAL "openbox")
+    set(shots --shots ${out}/pictures)
+  endif()
+  add_test(NAME e2e_${desktop} COMMAND ${DANSE_DESKTOP_CHECK} --desktop ${desktop} --out ${out} ${shots})
   set_tests_properties(e2e_${desktop} PROPERTIES TIMEOUT 900)
 endforeach()
 foreach(row nowm:xft192 nowm:xft144 nowm:gdk2 openbox:xft192)
@@ -70,15 +76,21 @@ foreach(row nowm:xft192 nowm:xft144 nowm:gdk2 openbox:xft192)
   if(NOT desktop STREQUAL "nowm")
     set(name ${desktop}-${density})
   endif()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/e2e-density-${name})
+  set(shots)
+  if(desktop STREQUAL "openbox")
+    set(shots --shots ${out}/pictures)
+  endif()
   add_test(NAME e2e_density_${name}
-    COMMAND ${DANSE_DESKTOP_CHECK} --desktop ${desktop} --density ${density}
-            --out ${CMAKE_CURRENT_BINARY_DIR}/e2e-density-${name})
+    COMMAND ${DANSE_DESKTOP_CHECK} --desktop ${desktop} --density ${density} --out ${out} ${shots})
   set_tests_properties(e2e_density_${name} PROPERTIES TIMEOUT 900)
 endforeach()
 # The rows' session starter: two sessions at once never meet, each in a short
 # runtime folder of its own, and its close ends what it started and nothing else.
 add_test(NAME desktop_session COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/desktop/session_test.py)
 set_tests_properties(desktop_session PROPERTIES TIMEOUT 120)
+# The checks the README's pictures go through, on pictures made for each fault.
+add_test(NAME desktop_pictures COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/desktop/pictures_test.py)
 # The table of figures those rows read (and the Wine rows and the page check) agrees
 # with the forms layer's unit test and with itself.
 add_test(NAME density_figures COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/figures/figures_check.py)
@@ -130,14 +142,3 @@ if(NOT DANSE_SANITIZE)
             ${CMAKE_CURRENT_BINARY_DIR}/package-check)
   set_tests_properties(package PROPERTIES LABELS package TIMEOUT 600)
 endif()
-
-# The README's pictures: the capture that scripts/screenshots.sh runs, into a scratch folder,
-# checked for each picture's size and that it is not blank. It has its own display, so it
-# runs beside the other tests.
-add_test(NAME screenshots_linux
-  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/shots.py run ${CMAKE_CURRENT_BINARY_DIR}/screenshots-linux
-          linux-rest=696x480 linux-box linux-dance=696x480 linux-trail=696x480 linux-dance-2x=1392x960
-          --differ linux-rest:linux-dance --differ linux-dance:linux-trail
-          -- ${CMAKE_CURRENT_SOURCE_DIR}/e2e/shoot_linux.sh $<TARGET_FILE:danse>
-             ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/screenshots-linux)
-set_tests_properties(screenshots_linux PROPERTIES TIMEOUT 900)

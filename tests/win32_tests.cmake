@@ -38,9 +38,11 @@ target_link_libraries(win32-probe PRIVATE danse_files shell32)
 set(DANSE_WINE_CHECK /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/desktop/wine_check.py
     --danse $<TARGET_FILE:danse> --win32-probe $<TARGET_FILE:win32-probe>
     --picture ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp)
+# At 96 it also takes the README's pictures of Windows into pictures/ of its folder, checked as
+# it takes them (scripts/screenshots.sh copies them into docs/).
 add_test(NAME e2e_wine
   COMMAND ${DANSE_WINE_CHECK} --ppi 96 --icon ${PROJECT_BINARY_DIR}/app/danse.ico
-          --out ${CMAKE_CURRENT_BINARY_DIR}/e2e-wine)
+          --out ${CMAKE_CURRENT_BINARY_DIR}/e2e-wine --shots ${CMAKE_CURRENT_BINARY_DIR}/e2e-wine/pictures)
 foreach(ppi 144 192)
   add_test(NAME e2e_wine_density_${ppi}
     COMMAND ${DANSE_WINE_CHECK} --ppi ${ppi} --out ${CMAKE_CURRENT_BINARY_DIR}/e2e-wine-density-${ppi})
@@ -55,15 +57,3 @@ add_test(NAME e2e_wine_renamed
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/win32_renamed_e2e.sh $<TARGET_FILE:danse> $<TARGET_FILE:win32-probe>
           ${CMAKE_CURRENT_BINARY_DIR}/e2e-wine-renamed)
 set_tests_properties(e2e_wine_renamed PROPERTIES RESOURCE_LOCK display TIMEOUT 300)
-
-# The README's pictures, as scripts/screenshots.sh takes them: each picture's size,
-# and not blank. Its own display and Wine prefix let it run beside the other tests.
-add_executable(shot-probe e2e/shot_probe.cpp)
-target_link_libraries(shot-probe PRIVATE danse_files)
-add_test(NAME screenshots_windows
-  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/shots.py run ${CMAKE_CURRENT_BINARY_DIR}/screenshots-windows
-          windows-rest=696x480 windows-box windows-dance=696x480 windows-trail=696x480
-          --differ windows-rest:windows-dance --differ windows-dance:windows-trail
-          -- bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/shoot_windows.sh $<TARGET_FILE:danse> $<TARGET_FILE:shot-probe>
-             ${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp ${CMAKE_CURRENT_BINARY_DIR}/screenshots-windows)
-set_tests_properties(screenshots_windows PROPERTIES TIMEOUT 900)

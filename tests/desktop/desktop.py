@@ -18,6 +18,7 @@ and a row that needs the fact says on which desktops it runs."""
 import select
 import subprocess
 import sys
+import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 from PIL import Image
@@ -27,6 +28,9 @@ import session as sessions
 E2E = sessions.E2E
 ATSPI_PROBE = E2E / "atspi_probe.py"
 GNOME_SHELL = E2E / "gnome_shell.py"
+OPENBOX_THEME = sessions.HERE / "openbox_theme.xml"
+OPENBOX_RC = Path("/etc/xdg/openbox/rc.xml")
+OPENBOX_NAMESPACE = "http://openbox.org/3.4/rc"
 
 
 class TProgram:
@@ -142,6 +146,21 @@ class TDesktop:
         raise NotImplementedError
 
 
+def ThemeOpenbox(config):
+    """openbox's settings in the session's config folder: the machine's, their theme replaced by
+    OPENBOX_THEME's, so that the README's pictures look the same whatever the machine's theme and
+    fonts, and openbox still behaves as the machine's settings say."""
+    ElementTree.register_namespace("", OPENBOX_NAMESPACE)
+    theme = ElementTree.parse(OPENBOX_THEME).getroot().find(f"{{{OPENBOX_NAMESPACE}}}theme")
+    settings = ElementTree.parse(OPENBOX_RC).getroot() if OPENBOX_RC.exists() else \
+        ElementTree.Element(f"{{{OPENBOX_NAMESPACE}}}openbox_config")
+    for old in settings.findall(f"{{{OPENBOX_NAMESPACE}}}theme"):
+        settings.remove(old)
+    settings.append(theme)
+    (config / "openbox").mkdir(parents=True, exist_ok=True)
+    ElementTree.ElementTree(settings).write(config / "openbox" / "rc.xml", encoding="UTF-8", xml_declaration=True)
+
+
 def Pixel(image, x, y):
     """The colour at (x, y) as RRGGBB; "outside" off the image."""
     if not (0 <= x < image.width and 0 <= y < image.height):
@@ -164,6 +183,8 @@ class TX11Desktop(TDesktop):
         self.log = f"{desktop}.log"
         self.session = sessions.TSession(out, screen)
         try:
+            if desktop == "openbox":
+                ThemeOpenbox(Path(self.session.env["XDG_CONFIG_HOME"]))
             self.session.StartDesktop(desktop)
         except BaseException:
             self.session.close()

@@ -3,12 +3,13 @@
 desktop.py's drivers at one density of DENSITIES, through the story of STORY, whose columns say
 where a row runs. The start without the picture, the window where it asks and as drawn, the
 reader's view, the error box and a click behind it, the dance, its frames and its trail, a close
-mid-dance, the window destroyed by another client, and one synthetic key one action. Where the
-desktop decides, DECIDES says what it decides. Every size and place comes from the table of
+mid-dance, the window destroyed by another client, and one synthetic key one action; with --shots,
+the README's pictures of PICTURES cut out of the rows' screenshots. Where the desktop decides,
+DECIDES says what it decides. Every size and place comes from the table of
 figures (tests/figures/density.json); every wait is for a state read from the desktop, its
 bound only a hang guard.
 
-   desktop_check.py --desktop openbox --density xft192 --out DIR \\
+   desktop_check.py --desktop openbox --density xft192 --out DIR [--shots DIR] \\
        --danse D --close-window C --wm-message W --held-key H --picture P
 
 Exit 0: every row passed; 1: a row failed (its name, why, and the program's last lines)."""
@@ -24,6 +25,7 @@ sys.path.insert(0, str(HERE.parent / "e2e"))
 sys.path.insert(0, str(HERE.parent / "figures"))
 import density_check  # noqa: E402
 import desktop as desktops  # noqa: E402
+import pictures as readme  # noqa: E402
 import session as sessions  # noqa: E402
 import wayland_driver  # noqa: E402
 import wayland_rows  # noqa: E402
@@ -81,9 +83,11 @@ def Check(condition, message):
 class TStory:
     """One run: the desktop, the density's figures, and the program as the rows leave it."""
 
-    def __init__(self, desktop, density, out, picture):
+    def __init__(self, desktop, density, out, picture, pictures=None):
         self.desktop = desktop
+        self.pictures = pictures  # a TPictures when the README's are asked for
         self.density = DENSITIES[density]
+        self.pictured = (desktop.name, density)  # where PICTURES names a run
         self.ppi = self.density["ppi"]
         self.f = Figures(self.ppi)
         self.out = Path(out)
@@ -96,6 +100,7 @@ class TStory:
             self.first = desktops.Pixel(image.convert("RGB"), 0, 0)
         self.program = None
         self.window = None
+        self.box = None
         self.corner = None
         self.shots = {}
 
@@ -180,6 +185,10 @@ class TStory:
 
     def Close(self):
         self.desktop.Close(self.window)
+
+    def Frame(self, window):
+        """The window with its frame, as the README's pictures show it."""
+        return self.desktop.FrameGeometry(window)
 
 
 # The rows, in the story's order: each leaves the program as the next needs it.
@@ -433,6 +442,50 @@ def OneKeyOneAction(key):
     return row
 
 
+# The README's pictures, each cut from a screenshot a row of the story took, to its window's frame:
+# (its name, the desktop and density it is taken at, the screenshot, the window, the picture of
+# the step before, which it must differ from). Vue's have the window's outer size.
+PICTURES = [
+    ("linux-rest", ("openbox", "1x"), "start", "Vue", None),
+    ("linux-box", ("openbox", "1x"), "box", "danse", None),
+    ("linux-dance", ("openbox", "1x"), "stretched", "Vue", "linux-rest"),
+    ("linux-trail", ("openbox", "1x"), "danced", "Vue", "linux-dance"),
+    ("linux-dance-2x", ("openbox", "xft192"), "stretched", "Vue", None),
+]
+
+
+def BoxPainted(story):
+    """The box's face is presented whole: once its icon's red is on screen, so is the rest."""
+    client = story.desktop.ClientGeometry(story.box)
+    Check(client, "no client geometry for the box")
+    story.Wait("the box painted", lambda: readme.HasRed(story.Shot("box"), client), 30)
+
+
+def Picture(shot, before=None, table=PICTURES):
+    """The README's pictures the table cuts from the screenshot shot where the story runs
+    (story.pictured), each kept and checked; before, what the screenshot first waits for."""
+    def row(story):
+        if before:
+            before(story)
+        for name, where, taken, title, unlike in table:
+            if (where, taken) != (story.pictured, shot):
+                continue
+            frame = story.Frame(story.window if title == "Vue" else story.box)
+            Check(frame, f"no frame geometry for {title}")
+            left, top, right, bottom = story.f["outer"]
+            size = (right - left, bottom - top) if title == "Vue" else None
+            faults = story.pictures.Keep(name, story.shots[shot], frame, size, unlike)
+            Check(not faults, "; ".join(faults))
+    row.picture = True
+    return row
+
+
+def PicturedAt(shot):
+    """The desktops and densities where PICTURES cuts a picture from the screenshot shot."""
+    taken = [where for _, where, s, _, _ in PICTURES if s == shot]
+    return frozenset(d for d, _ in taken), frozenset(d for _, d in taken)
+
+
 ALL_DENSITIES = frozenset(DENSITIES)
 DENSER = frozenset(d for d in DENSITIES if DENSITIES[d]["ppi"] != 96)
 TWICE = frozenset(d for d in DENSITIES if DENSITIES[d]["ppi"] == 192)
@@ -445,17 +498,21 @@ STORY = [
     ("the start in a folder without the picture", StartWithoutPicture, THROUGH_X, ALL_DENSITIES),
     ("the window where it asks, not pinged", WhereItAsks, THROUGH_X, ALL_DENSITIES),
     ("the window drawn: white, the button and its bevel", Drawn, THROUGH_X, ALL_DENSITIES),
+    ("the README's picture of the window at rest", Picture("start"), *PicturedAt("start")),
     ("the caption drawn at the screen's resolution", Caption, THROUGH_X, TWICE),
     ("the reader's view: the button Danses where it is", ReaderSeesTheButton, THROUGH_X, ALL_DENSITIES),
     ("a click with no picture: the error box", TheBox, THROUGH_X, ALL_DENSITIES),
+    ("the README's picture of the box, once painted", Picture("box", BoxPainted), *PicturedAt("box")),
     ("the box attached to Vue: the shell dims it", Dimmed, DIMMING, ALL_DENSITIES),
     ("a click on Vue under the box leaves the box the keyboard", ClickBehindTheBox, THROUGH_X, ALL_DENSITIES),
     ("Return dismisses the box", ReturnDismisses, THROUGH_X, ALL_DENSITIES),
     ("the button pressed with the picture: a dance", Dance, THROUGH_X, ALL_DENSITIES),
     ("a breathing frame: the picture sampled at the screen's pixels", Breathing, THROUGH_X, ALL_DENSITIES),
     ("a stretched frame at its far point", Stretched, THROUGH_X, ALL_DENSITIES),
+    ("the README's picture mid-dance", Picture("stretched"), *PicturedAt("stretched")),
     ("the reader answered after the dance", AnswersAfter, THROUGH_X, ALL_DENSITIES),
     ("the trail, the button, only the picture's colours", Trail, THROUGH_X, ALL_DENSITIES),
+    ("the README's picture of the trail", Picture("danced"), *PicturedAt("danced")),
     ("clicked, then closed mid-dance: no 'not responding', ended after the dance", CloseMidDance, THROUGH_X,
      ALL_DENSITIES),
     ("destroyed by another client, idle: ends as if closed", Destroyed(False), THROUGH_X, ALL_DENSITIES),
@@ -495,7 +552,8 @@ def RunRows(story, rows, where, failures=(Failed, sessions.TimedOut)):
 
 def Run(story, label):
     rows = [(what, row) for what, row, where, densities in STORY
-            if story.desktop.name in where and label in densities]
+            if story.desktop.name in where and label in densities
+            and (story.pictures or not getattr(row, "picture", False))]
     return RunRows(story, rows, f"{label} on {story.desktop.name}",
                    (Failed, wayland_rows.Failed, sessions.TimedOut))
 
@@ -505,6 +563,7 @@ def main():
     parser.add_argument("--desktop", required=True, choices=(*desktops.DESKTOPS, *wayland_driver.WAYLAND))
     parser.add_argument("--density", default="1x", choices=DENSITIES)
     parser.add_argument("--out", required=True)
+    parser.add_argument("--shots", help="a folder for the README's pictures this desktop and density take")
     parser.add_argument("--picture", required=True)
     for tool in ("danse", "close-window", "wm-message", "held-key"):
         parser.add_argument(f"--{tool}", required=True)
@@ -525,7 +584,8 @@ def main():
     story = None
     try:
         print(f"-- display {desktop.env.get('DISPLAY') or desktop.env['WAYLAND_DISPLAY']}, desktop {args.desktop}, density {args.density}", flush=True)
-        story = TStory(desktop, args.density, out, args.picture)
+        pictures = readme.TPictures(Path(args.shots).resolve()) if args.shots else None
+        story = TStory(desktop, args.density, out, args.picture, pictures)
         return Run(story, args.density)
     finally:
         if story and story.program:

@@ -4,10 +4,11 @@ DENSITIES (HKCU\\Control Panel\\Desktop\\LogPixels), through the rows of STORY: 
 the picture, the window and its native button where Windows says and as X shows them, its icons,
 the error box (answered only once Windows has it active with OK focused; Vue active again with
 its button focused after it), the keyboard pressing the button, a dance at the screen's pixels,
-its trail, and Alt+F4. Every size and place comes from the table of figures
-(tests/figures/density.json); every wait is for a state Windows or the X server tells.
+its trail, and Alt+F4; with --shots, the README's pictures of PICTURES cut out of the rows'
+screenshots. Every size and place comes from the table of figures (tests/figures/density.json);
+every wait is for a state Windows or the X server tells.
 
-   wine_check.py --ppi 192 --out DIR --danse EXE --win32-probe PROBE --picture P [--icon ICO]
+   wine_check.py --ppi 192 --out DIR --danse EXE --win32-probe PROBE --picture P [--icon ICO] [--shots DIR]
 
 Exit 0: every row passed; 1: a row failed (its name, why, and the program's last lines)."""
 import argparse
@@ -24,8 +25,10 @@ sys.path.insert(0, str(HERE.parent / "e2e"))
 sys.path.insert(0, str(HERE.parent / "figures"))
 import density_check  # noqa: E402
 import desktop as desktops  # noqa: E402
+import pictures as readme  # noqa: E402
 import session as sessions  # noqa: E402
 import wine_driver  # noqa: E402
+import desktop_check  # noqa: E402
 from desktop_check import BLACK, MISSING_TEXT, WHITE, Check, Failed, RunRows  # noqa: E402
 from figures import Figures  # noqa: E402
 
@@ -51,9 +54,11 @@ BUTTON = re.compile(r'^Button (-?\d+) (-?\d+) (\d+) (\d+) "Danses" style=(0x[0-9
 class TStory:
     """One run: the Wine desktop, the density's figures, and the program as the rows leave it."""
 
-    def __init__(self, desktop, ppi, out, picture, icon):
+    def __init__(self, desktop, ppi, out, picture, icon, pictures=None):
         self.desktop = desktop
+        self.pictures = pictures  # a TPictures when the README's are asked for
         self.ppi = ppi
+        self.pictured = ppi  # where PICTURES names a run
         self.f = Figures(ppi)
         self.out = Path(out)
         self.picture = Path(picture)
@@ -64,6 +69,7 @@ class TStory:
             self.first = desktops.Pixel(image.convert("RGB"), 0, 0)
         self.program = None
         self.window = None
+        self.box = None
         self.corner = None
         self.shots = {}
 
@@ -115,6 +121,10 @@ class TStory:
             self.Shot(name)
             return (self.At(name, point) == colour) == equal
         self.Wait(what or f"{point} {'' if equal else 'not '}{colour}", seen, bound, lambda: self.At(name, point))
+
+    def Frame(self, window):
+        """The X window that shows the window with the frame Wine draws, as the README's pictures show it."""
+        return self.desktop.XGeometry(window)
 
     def Click(self, point):
         self.desktop.Click(self.corner[0] + point[0], self.corner[1] + point[1])
@@ -216,6 +226,7 @@ def TheBox(story):
     desktop = story.desktop
     story.Click(story.f["click"])
     box, said = story.BoxTakesKeys()
+    story.box = box
     facts = {line for line in said.splitlines() if not line.startswith(("x11-window ", "X focus "))}
     print("\n".join(f"   {line}" for line in sorted(facts)))
     Check(facts == THE_BOX, f"the box is not as expected: missing {THE_BOX - facts}, besides {facts - THE_BOX}")
@@ -228,7 +239,10 @@ def TheBox(story):
         image = desktop.Screenshot("box")
         return image is not None and desktops.Pixel(image, x + 30, y + 10) not in (WHITE, BLACK)
     story.Wait("the box's caption painted", painted)
-    desktop.Press("Return")
+
+
+def ReturnDismisses(story):
+    story.desktop.Press("Return")
     story.BoxGone("Return")
     Check(story.program.Running(), "the program ended")
     # The box gone, Vue has the keyboard again, with its button focused.
@@ -291,6 +305,49 @@ def Closed(story):
     story.AltF4()
 
 
+# The README's pictures, each cut from a screenshot a row of the story took, to the X window that
+# shows the window with the frame Wine draws: (its name, the density, the screenshot, the window,
+# the picture of the step before, which it must differ from). Vue's have the window's outer size.
+PICTURES = [
+    ("windows-box", 96, "box", wine_driver.BOX, None),
+    ("windows-rest", 96, "rest", "Vue", None),
+    ("windows-dance", 96, "stretched", "Vue", "windows-rest"),
+    ("windows-trail", 96, "danced", "Vue", "windows-dance"),
+]
+
+
+def BoxPainted(story):
+    """The box paints its icon with its text and button: once its red is on screen, it is drawn."""
+    frame = story.desktop.XGeometry(story.box)
+    Check(frame, "no X window for the box")
+    story.Wait("the box painted", lambda: readme.HasRed(story.Shot("box"), frame))
+
+
+def CaptionActive(story):
+    """Vue at rest again, its caption drawn as Windows draws an active one: with no window manager,
+    Wine draws the caption of a window it has just opened as inactive, and as active only once the
+    window is activated again, after the box."""
+    story.VueTakesKeys()
+    caption = story.desktop.Field(story.desktop.Said(story.window), "active-caption")
+    Check(caption, "Windows tells no active caption's colour")
+    x, y, width, _ = story.desktop.XGeometry(story.window)
+    def drawn():
+        return desktops.Pixel(story.Shot("rest"), x + width // 2, y + 10) == caption
+    story.Wait(f"the caption drawn active ({caption})", drawn)
+    background = story.At("rest", story.f["background"])
+    Check(background == WHITE, f"the window is {background} at rest, not white")
+
+
+def Picture(shot, before=None):
+    """The README's pictures of Windows PICTURES cuts from the screenshot shot, as the desktop rows cut theirs."""
+    return desktop_check.Picture(shot, before, PICTURES)
+
+
+def PicturedAt(shot):
+    """The densities where PICTURES cuts a picture from the screenshot shot."""
+    return frozenset(ppi for _, ppi, taken, _, _ in PICTURES if taken == shot)
+
+
 ALL = frozenset((96, 144, 192))
 DENSER = frozenset((144, 192))
 TWICE = frozenset((192,))
@@ -305,19 +362,26 @@ STORY = [
     ("the window's icons: the 16 and the 32 of the program's MAINICON", Icons, AT_1X, True),
     ("the window drawn: white, the button", Drawn, ALL, False),
     ("the caption drawn at the screen's resolution", Caption, TWICE, False),
-    ("a click with no picture: the error box, active with OK focused; Return dismisses it", TheBox, ALL, False),
+    ("a click with no picture: the error box, active with OK focused", TheBox, ALL, False),
+    ("the README's picture of the box, once painted", Picture("box", BoxPainted), PicturedAt("box"), False),
+    ("Return dismisses the box; Vue has the keys again", ReturnDismisses, ALL, False),
+    ("the README's picture of the window at rest, active again", Picture("rest", CaptionActive),
+     PicturedAt("rest"), False),
     ("the keyboard presses the focused button too: Return, then space", KeysPressTheButton, AT_1X, False),
     ("a click with the picture: a dance", Dance, ALL, False),
     ("a breathing frame: the picture sampled at the screen's pixels", Breathing, ALL, False),
     ("a stretched frame at its far point", Stretched, ALL, False),
+    ("the README's picture mid-dance", Picture("stretched"), PicturedAt("stretched"), False),
     ("the dance's end: the trail, the button, only the picture's colours", Trail, ALL, False),
+    ("the README's picture of the trail", Picture("danced"), PicturedAt("danced"), False),
     ("Alt+F4: ended, status 0", Closed, ALL, False),
 ]
 
 
 def Run(story):
     rows = [(what, row) for what, row, densities, needsIcon in STORY
-            if story.ppi in densities and (story.icon or not needsIcon)]
+            if story.ppi in densities and (story.icon or not needsIcon)
+            and (story.pictures or not getattr(row, "picture", False))]
     return RunRows(story, rows, f"{story.ppi} under Wine",
                    (Failed, sessions.TimedOut, subprocess.CalledProcessError))
 
@@ -330,6 +394,7 @@ def main():
     parser.add_argument("--danse", required=True)
     parser.add_argument("--win32-probe", required=True)
     parser.add_argument("--icon", help="the .ico built into danse.exe, to check the window's icons against")
+    parser.add_argument("--shots", help="a folder for the README's pictures this density takes")
     args = parser.parse_args()
     # Ended from outside, it still ends the prefix's programs and its session.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
@@ -341,7 +406,8 @@ def main():
     story = None
     try:
         print(f"-- display {desktop.env['DISPLAY']}, Wine prefix {desktop.env['WINEPREFIX']}", flush=True)
-        story = TStory(desktop, args.ppi, out, args.picture, args.icon)
+        pictures = readme.TPictures(Path(args.shots).resolve()) if args.shots else None
+        story = TStory(desktop, args.ppi, out, args.picture, args.icon, pictures)
         return Run(story)
     finally:
         if story and story.program:

@@ -1,6 +1,7 @@
 // win32-probe: what Windows itself says about a program's windows, for the
 // end-to-end test to check beside its screenshots. Run in the same Wine prefix.
-//   win32-probe window TITLE   outer and client rectangles, whether it is active, the button, the focus
+//   win32-probe window TITLE   outer and client rectangles, whether it is active (and the colour
+//                              of an active caption), the button, the focus
 //   win32-probe box TITLE      a message box: owner, text, icon, buttons, whether it is
 //                              active and which of its buttons has the focus
 //   (both add, under Wine, "x11-window ID": the X window that shows it)
@@ -71,6 +72,9 @@ int ProbeWindow(HWND window) {
   std::printf("client %ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
   std::printf("style 0x%08lx\n", static_cast<unsigned long>(GetWindowLongPtrW(window, GWL_STYLE)));
   std::printf("active %s\n", GetForegroundWindow() == window ? "yes" : "no");
+  // What an active caption is painted in, for a screenshot that waits for one.
+  const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION);
+  std::printf("active-caption %02X%02X%02X\n", GetRValue(caption), GetGValue(caption), GetBValue(caption));
   PrintX11Window(window);
   const HWND focus = FocusOf(window);
   for (HWND child : Children(window)) {

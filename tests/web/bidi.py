@@ -35,7 +35,7 @@ class TFirefox(engines.TBrowser):
             preferences["font.minimum-size.x-western"] = minimumFontSize
         (self.profile / "user.js").write_text("".join(f"user_pref({json.dumps(k)}, {json.dumps(v)});\n"
                                                      for k, v in preferences.items()))
-        self.xvfb = engines.TXvfb()
+        self.xvfb = engines.Display(self.profile.parent)
         self.process = None
         self.socket = None
         try:
@@ -47,7 +47,7 @@ class TFirefox(engines.TBrowser):
     def Launch(self, executable, url):
         # Started on the page itself, which then has the keyboard rather than the address bar.
         self.process = subprocess.Popen([executable, "--remote-debugging-port=0", "--profile", str(self.profile),
-                                         "--no-remote", "--new-instance", url], env=self.xvfb.Environment(),
+                                         "--no-remote", "--new-instance", url], env=self.xvfb.env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         portFile = self.profile / "WebDriverBiDiServer.json"
 

@@ -1,7 +1,8 @@
 """The browser engines the web tests and the page benchmark drive, behind one interface:
 Chromium headless over the DevTools protocol (cdp.py), Firefox ESR over WebDriver BiDi
 (bidi.py) and WebKitGTK's MiniBrowser through WebKitWebDriver (webdriver.py), the last two
-headed on a private Xvfb display, where real keys are pressed with xdotool.
+headed on a private Xvfb display (the desktops' session, tests/desktop/session.py), where real
+keys are pressed with xdotool.
 
    browser = Start("firefox", url, work)      # None when that engine is not installed
 
@@ -14,11 +15,9 @@ it has no such check) and close; Chromium also EmulateNetwork (a slower link's r
 throughputs)."""
 import json
 import os
-import select
 import shutil
 import subprocess
 import sys
-import time
 from pathlib import Path
 
 import websocket  # Debian's python3-websocket
@@ -82,46 +81,15 @@ def Start(engine, url, work, minimumFontSize=None):
     return webdriver.TWebKit(Executable(engine), url, work, minimumFontSize)
 
 
-def EndProcess(process):
-    """Ends a process this module started, by its pid."""
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+# The desktops' end of a process this module started: asked, then made to, by its pid.
+EndProcess = session.EndProcess
 
 
-class TXvfb:
-    """A private X display for one headed browser, ended by its pid on close()."""
-
-    def __init__(self, size="1920x1440x24"):
-        reader, writer = os.pipe()
-        # -displayfd picks a free display and writes its number once it accepts clients; -noreset,
-        # as scripts/xvfb.sh explains: a server that resets may leave a client waiting for ever.
-        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-screen", "0", size, "-nolisten", "tcp",
-                                         "-noreset"],
-                                        pass_fds=[writer], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(writer)
-        number = b""
-        end = time.monotonic() + 30
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([reader], [], [], max(0.0, end - time.monotonic()))
-            chunk = os.read(reader, 16) if ready else b""
-            if not chunk:
-                os.close(reader)
-                self.close()
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-        os.close(reader)
-        self.display = ":" + number.decode().strip()
-
-    def Environment(self):
-        return {**os.environ, "DISPLAY": self.display}
-
-    def close(self):
-        EndProcess(self.process)
+def Display(work, screen="1920x1440x24"):
+    """A private X display for one headed browser: the desktops' session (an Xvfb that never
+    resets, a private session bus, its runtime folder a short one of its own under /tmp), its
+    logs in work; its env is the browser's, its close() ends what it started."""
+    return session.TSession(work, screen)
 
 
 class TRealKeyboard:
@@ -135,7 +103,7 @@ class TRealKeyboard:
         self.window = window
 
     def Run(self, *arguments):
-        return subprocess.run(["xdotool", *arguments], env=self.xvfb.Environment(), capture_output=True, text=True,
+        return subprocess.run(["xdotool", *arguments], env=self.xvfb.env, capture_output=True, text=True,
                               timeout=60).stdout.strip()
 
     def Focus(self):

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The web build's page in a browser engine, checked as a person would see and use it.
 
-   page_check.py SITE_DIR WORK_DIR [--engines chromium,firefox,webkit]   (default: all three)
+   page_check.py SITE_DIR WORK_DIR [--engines chromium,firefox,webkit] [--shots DIR]   (default: all three)
 
 Serves a copy of the site on 127.0.0.1 and goes through the tables below in each engine, whose
 column says where a row runs: what the page shows at start, the error box for each way of
@@ -15,7 +15,7 @@ the screen's pixels, the picture sampled there, the caption at the screen's reso
 reader's minimum font size, the page as an app (its manifest, its service worker, offline with
 and without a kept picture, a new site replacing the old, a copy in a subfolder), and the notice
 where the program cannot start (from the disk, a file that does not come, a browser without what
-it needs). Every wait is for a state read from the page; the bounds only guard against a hang.
+it needs); with --shots, the README's picture of the page at rest (web-rest.png, in Chromium). Every wait is for a state read from the page; the bounds only guard against a hang.
 With --server nginx the copy is served by Debian's nginx under a subfolder, its precompressed
 files sent as they are, and the picture's answers are read from its log; the rows that need a
 server that drops or trickles an answer (a request dropped, no network at all) are left to
@@ -36,7 +36,9 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "figures"))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "desktop"))
 import engines  # noqa: E402
+import pictures as readme  # noqa: E402
 from figures import Figures, Opening  # noqa: E402
 import nginx_site  # noqa: E402
 import site_copy  # noqa: E402
@@ -72,6 +74,9 @@ PAGE_FILES = ["danse-sans.woff2", "danse.js", "danse.wasm", "favicon.png", "icon
               "icon-maskable.png", "index.html", "manifest.webmanifest"]
 WORKER = "sw.js"
 SUBFOLDER = "sous-dossier"  # a second copy of the site, in a folder of the first
+# The README's picture of the page at rest, its client area with the button on it, and where it is taken.
+PICTURE_AT_REST = "web-rest"
+PICTURED = frozenset(("chromium",))
 
 
 # A picture a dance is checked with: its name among the openings of the table of figures, and
@@ -423,9 +428,10 @@ def RunLengthPicture(width, height, top=0):
 
 
 class PageCheck:
-    def __init__(self, browser, site):
+    def __init__(self, browser, site, pictures=None):
         self.browser = browser
         self.site = site
+        self.pictures = pictures  # a TPictures when the README's picture is asked for
         self.failures = []
         self.buttonAtOne = None  # the button as the screen shows it at 1x, for the denser screens
 
@@ -490,6 +496,17 @@ class PageCheck:
         left, top = self.CanvasAt()
         x, y, width, height = BUTTON_BOX
         self.buttonAtOne = self.browser.Screenshot((left + x, top + y, width, height))
+        if self.pictures and self.Runs(PICTURED):
+            self.CheckPicture()
+
+    def CheckPicture(self):
+        """The README's picture of the page at rest: the client area as the browser shows it, at
+        the layout's size."""
+        canvas = self.Eval(RECT % "canvas")
+        shot = self.browser.Screenshot(canvas)
+        faults = self.pictures.Keep(PICTURE_AT_REST, shot, (0, 0, shot.width, shot.height),
+                                    Figures(96)["client"][2:])
+        self.Expect("the README's picture of the page at rest", faults, [])
 
     # --- the error box
     def WaitForBox(self):
@@ -1185,7 +1202,7 @@ class PageCheck:
 SESSIONS = ("page", "large-font", "app", "notice")
 
 
-def RunEngine(engine, source, work, server, sessions):
+def RunEngine(engine, source, work, server, sessions, pictures=None):
     """Every table in one engine, each session of them in a browser of its own with a fresh
     profile; returns its failures."""
     shutil.rmtree(work, ignore_errors=True)
@@ -1202,7 +1219,7 @@ def RunEngine(engine, source, work, server, sessions):
     def Session(name, run, **options):
         browser = engines.Start(engine, site.url, work / name, **options)
         try:
-            check = PageCheck(browser, site)
+            check = PageCheck(browser, site, pictures)
             check.Open()
             run(check)
             failures.extend(check.failures)
@@ -1256,6 +1273,7 @@ def main():
     parser.add_argument("--engines", default=",".join(engines.ENGINES))
     parser.add_argument("--server", choices=("serve-site", "nginx"), default="serve-site")
     parser.add_argument("--sessions", default=",".join(SESSIONS), help="which sessions of tables to go through")
+    parser.add_argument("--shots", type=Path, help="a folder for the README's picture of the page")
     args = parser.parse_args()
     # A hang guard's end (ctest's timeout) still closes the browsers and their displays.
     signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(f"stopped by signal {number}"))
@@ -1269,7 +1287,8 @@ def main():
         if missing:
             print(f"skipped in {engine}: {missing}")
             continue
-        failures += RunEngine(engine, args.site, args.work / engine, args.server, args.sessions.split(","))
+        pictures = readme.TPictures(args.shots.resolve()) if args.shots else None
+        failures += RunEngine(engine, args.site, args.work / engine, args.server, args.sessions.split(","), pictures)
         ran.append(engine)
     if not ran:
         return 77

@@ -38,11 +38,13 @@ set_tests_properties(web_worker_version PROPERTIES LABELS web)
 
 # The page in each engine, one test apiece on the same table, served from a copy
 # of the site that the check changes (the picture replaced, removed, made a
-# folder). An engine that is not installed says so and counts as skipped.
+# folder). An engine that is not installed says so and counts as skipped. Chromium's
+# also takes the README's picture of the page (scripts/screenshots.sh copies it into docs/).
 foreach(engine chromium firefox webkit)
   add_test(NAME web_page_${engine}
     COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/page_check.py ${DANSE_SITE_DIR}
-            ${CMAKE_CURRENT_BINARY_DIR}/web-page --engines ${engine})
+            ${CMAKE_CURRENT_BINARY_DIR}/web-page --engines ${engine}
+            --shots ${CMAKE_CURRENT_BINARY_DIR}/web-page/${engine}-pictures)
   set_tests_properties(web_page_${engine} PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 1200)
 endforeach()
 
@@ -62,11 +64,3 @@ foreach(engine chromium firefox webkit)
             ${CMAKE_CURRENT_BINARY_DIR}/web-nginx-${engine} ${engine} --server nginx)
   set_tests_properties(web_nginx_${engine} PROPERTIES LABELS "web;package" SKIP_RETURN_CODE 77 TIMEOUT 1800)
 endforeach()
-
-# The README's picture of the page, taken from this build's site as scripts/screenshots.sh
-# takes it, checked for its size and that it is not blank.
-add_test(NAME screenshots_web
-  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/shots.py run ${CMAKE_CURRENT_BINARY_DIR}/screenshots-web web-rest
-          -- /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/shoot_web.py ${DANSE_SITE_DIR}
-             ${CMAKE_CURRENT_BINARY_DIR}/screenshots-web)
-set_tests_properties(screenshots_web PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 300)

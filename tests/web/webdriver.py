@@ -48,7 +48,7 @@ class TWebKit(engines.TBrowser):
             settings = self.work / "settings.ini"
             settings.write_text(f"[websettings]\nminimum-font-size={minimumFontSize}\n")
             arguments.append(f"--config={settings}")
-        self.xvfb = engines.TXvfb()
+        self.xvfb = engines.Display(self.work)
         self.driver = None
         self.session = None
         try:
@@ -59,7 +59,7 @@ class TWebKit(engines.TBrowser):
 
     def Launch(self, executable, arguments, url):
         self.port = FreePort()
-        self.driver = subprocess.Popen([executable, f"--port={self.port}"], env=self.xvfb.Environment(),
+        self.driver = subprocess.Popen([executable, f"--port={self.port}"], env=self.xvfb.env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
         def Ready():
