@@ -1158,7 +1158,7 @@ class PageCheck:
             except engines.TimedOut:
                 # A blank page: the row fails, saying what the page shows.
                 shown = self.Eval(f"({{at: location.href, notice: !{NOTICE}.hidden, "
-                                  "window: !!document.querySelector('.danse-window')}})")
+                                  "window: !!document.querySelector('.danse-window')})")
                 self.Expect(f"{what}: not a blank page ({shown})", False, True)
                 continue
             finally:
