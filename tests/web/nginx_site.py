@@ -2,7 +2,8 @@
 benchmark: started by the test as a foreground process with a private configuration, its pid,
 logs and temporary files in a short private folder of its own, on a free port of 127.0.0.1.
 The text files and the module go out as their precompressed .gz siblings (gzip_static), any
-other answer (the picture) compressed on the fly; ETag, Last-Modified and 304 are nginx's own.
+other of their kind (the picture, a file without a sibling) compressed on the fly; ETag,
+Last-Modified and 304 are nginx's own.
 The faults a check asks for (an answer dropped or trickled, every answer dropped, none to be
 kept) are marker files nginx looks for at each request, so each holds from the next request on,
 with no reload and no worker left serving the old state.
@@ -61,7 +62,9 @@ http {{
     limit_rate $trickle;
     gzip_static on;
     gzip on;
-    gzip_types image/bmp;
+    # A file without a sibling (a copy in a subfolder, a check's own script) compressed as it goes.
+    gzip_types text/javascript application/wasm application/manifest+json application/json image/svg+xml text/css
+               text/plain image/bmp;
     gzip_comp_level 6;
     gzip_min_length 256;
     gzip_vary on;
@@ -140,8 +143,8 @@ class TNginx:
         for line in (self.work / "access.log").read_text().splitlines():
             # The validators last: a date has spaces; nginx writes "-" for each one not sent.
             status, sent, encoding, completion, uri, asked = line.split(" ", 5)
-            yield (int(status), int(sent), encoding.strip('"').replace("-", ""), completion == '"OK"', uri.split("?")[0],
-                   asked != "--")
+            yield (int(status), int(sent), encoding.strip('"').replace("-", ""), completion == '"OK"',
+                   uri.split("?")[0], asked != "--")
 
     def Answers(self, path):
         """What nginx answered to each request for path so far: (status, body bytes, encoding,
