@@ -2,9 +2,14 @@
 benchmark: started by the test as a foreground process with a private configuration, its pid,
 logs and temporary files in a short private folder of its own, on a free port of 127.0.0.1.
 The text files and the module go out as their precompressed .gz siblings (gzip_static), any
-other answer (the picture) compressed on the fly; ETag, Last-Modified and 304 are nginx's own.
+other of their kind (the picture, a file without a sibling) compressed on the fly; ETag,
+Last-Modified and 304 are nginx's own.
+The faults a check asks for (an answer dropped or trickled, every answer dropped, none to be
+kept) are marker files nginx looks for at each request, so each holds from the next request on,
+with no reload and no worker left serving the old state.
 
    site = TNginxSite(source, root, "site", recorder)   # site.url: http://127.0.0.1:PORT/site/
+   site.Drop("/danse.wasm"); site.Offline(); site.NoStore(); site.Trickle("/mademoiselle.bmp")
    site.Answers("mademoiselle.bmp")            # [(status, bytes sent, encoding, conditional), ...]
    site.close()"""
 import os
@@ -24,7 +29,7 @@ TYPES = {"text/html": "html", "text/javascript": "js", "application/wasm": "wasm
          "image/png": "png", "font/woff2": "woff2", "text/plain": "txt", "application/manifest+json": "webmanifest",
          "application/json": "json", "image/svg+xml": "svg", "text/css": "css"}
 
-# One line an answer: what the access log says of each, read by Answers.
+# One line an answer: what the access log says of each, read by Answers and Abandoned.
 CONFIG = """
 {user}
 worker_processes 1;
@@ -35,7 +40,7 @@ events {{ worker_connections 64; }}
 http {{
   types {{ {types} }}
   default_type application/octet-stream;
-  log_format danse '$status $body_bytes_sent "$sent_http_content_encoding" $request_uri $http_if_none_match$http_if_modified_since';
+  log_format danse '$status $body_bytes_sent "$sent_http_content_encoding" "$request_completion" $request_uri $http_if_none_match$http_if_modified_since';
   access_log {work}/access.log danse;
   client_body_temp_path {work}/body;
   proxy_temp_path {work}/proxy;
@@ -46,13 +51,24 @@ http {{
   server {{
     listen 127.0.0.1:{port};
     root {root};
+    # The faults: each a marker file under {faults}, looked for at every request (nginx caches
+    # no file's existence unless told to). A dropped request is closed without a word (444).
+    set $cacheControl no-cache;
+    set $trickle 0;
+    if (-f {faults}/offline) {{ return 444; }}
+    if (-f {faults}/drop$uri) {{ return 444; }}
+    if (-f {faults}/trickle$uri) {{ set $trickle 50; }}
+    if (-f {faults}/no-store) {{ set $cacheControl no-store; }}
+    limit_rate $trickle;
     gzip_static on;
     gzip on;
-    gzip_types image/bmp;
+    # A file without a sibling (a copy in a subfolder, a check's own script) compressed as it goes.
+    gzip_types text/javascript application/wasm application/manifest+json application/json image/svg+xml text/css
+               text/plain image/bmp;
     gzip_comp_level 6;
     gzip_min_length 256;
     gzip_vary on;
-    add_header Cache-Control no-cache;
+    add_header Cache-Control $cacheControl;
   }}
 }}
 """
@@ -75,6 +91,8 @@ class TNginx:
     def __init__(self, root):
         # Short, private, and readable by nobody else: nginx's own files and nothing of the test's.
         self.work = Path(tempfile.mkdtemp(prefix="dn-"))
+        self.faults = self.work / "faults"
+        self.faults.mkdir()
         for attempt in range(5):
             self.port = FreePort()
             if self.Start(root):
@@ -88,7 +106,7 @@ class TNginx:
         # As root, nginx's workers would become nobody, who cannot read a private folder.
         user = "user root;" if os.geteuid() == 0 else ""
         (self.work / "nginx.conf").write_text(CONFIG.format(user=user, work=self.work, types=types, port=self.port,
-                                                            root=Path(root).resolve()))
+                                                            root=Path(root).resolve(), faults=self.faults))
         (self.work / "error.log").write_text("")
         self.process = subprocess.Popen([NGINX, "-p", str(self.work), "-e", str(self.work / "error.log"), "-c",
                                          str(self.work / "nginx.conf")],
@@ -118,17 +136,35 @@ class TNginx:
         except OSError:
             return ""
 
-    def Answers(self, path):
-        """What nginx answered to each request for path so far: (status, body bytes, encoding,
+    def Logged(self):
+        """Each answer so far: (status, body bytes, encoding, whether it was sent whole, path,
         whether the request was conditional: If-None-Match or If-Modified-Since)."""
-        # nginx writes each line once the answer is sent: a caller waits for the one it expects.
-        answers = []
+        # nginx writes each line once the answer is sent or given up: a caller waits for the one it expects.
         for line in (self.work / "access.log").read_text().splitlines():
             # The validators last: a date has spaces; nginx writes "-" for each one not sent.
-            status, sent, encoding, uri, asked = line.split(" ", 4)
-            if uri.split("?")[0] == path:
-                answers.append((int(status), int(sent), encoding.strip('"').replace("-", ""), asked != "--"))
-        return answers
+            status, sent, encoding, completion, uri, asked = line.split(" ", 5)
+            yield (int(status), int(sent), encoding.strip('"').replace("-", ""), completion == '"OK"',
+                   uri.split("?")[0], asked != "--")
+
+    def Answers(self, path):
+        """What nginx answered to each request for path so far: (status, body bytes, encoding,
+        whether the request was conditional)."""
+        return [(status, sent, encoding, asked) for status, sent, encoding, _, uri, asked in self.Logged()
+                if uri == path]
+
+    def Abandoned(self, paths):
+        """How many answers for paths their client gave up before the end (a dropped one is no answer)."""
+        return sum(1 for status, _, _, whole, uri, _ in self.Logged() if uri in paths and not whole and status != 444)
+
+    def Fault(self, name, on):
+        """A marker under the faults' folder made or taken away: name is "offline", "no-store",
+        or "drop" or "trickle" followed by a request's path."""
+        marker = self.faults / name.lstrip("/")
+        if on:
+            marker.parent.mkdir(parents=True, exist_ok=True)
+            marker.write_text("")
+        else:
+            marker.unlink(missing_ok=True)
 
     def close(self):
         engines.EndProcess(self.process)
@@ -137,9 +173,8 @@ class TNginx:
 
 class TNginxSite:
     """A copy of the site at root/name with a recorder loaded first, served by nginx under /name/:
-    the same interface as site_copy.TSite but for the faults (no dropped or trickled answers)."""
-
-    faults = False
+    the same interface as site_copy.TSite, each path given from the site's own folder ("/sw.js"),
+    and the log of nginx's answers."""
 
     def __init__(self, source, root, name, recorder):
         self.folder = Path(root) / name
@@ -147,6 +182,33 @@ class TNginxSite:
         self.prefix = f"/{name}/"
         self.nginx = TNginx(root)
         self.url = f"http://127.0.0.1:{self.nginx.port}{self.prefix}"
+        self.trickled = set()  # every path trickled so far, for Abandoned
+
+    def Served(self, path):
+        """A path in the site as nginx is asked for it."""
+        return self.prefix + path.lstrip("/")
+
+    def Drop(self, path, drop=True):
+        """Whether requests for path are dropped: closed without an answer."""
+        self.nginx.Fault("drop" + self.Served(path), drop)
+
+    def Trickle(self, path, trickle=True):
+        """Whether the answers for path come at 50 bytes a second."""
+        if trickle:
+            self.trickled.add(self.Served(path))
+        self.nginx.Fault("trickle" + self.Served(path), trickle)
+
+    def Offline(self, offline=True):
+        """Whether every request is dropped, as for a browser with no network."""
+        self.nginx.Fault("offline", offline)
+
+    def NoStore(self, noStore=True):
+        """Whether every answer forbids the browser to keep it."""
+        self.nginx.Fault("no-store", noStore)
+
+    def Abandoned(self):
+        """How many trickled answers their client gave up."""
+        return self.nginx.Abandoned(self.trickled)
 
     def Answers(self, name):
         """nginx's answers so far to the requests for name in the site: (status, bytes, encoding)."""

@@ -17,9 +17,7 @@ and without a kept picture, a new site replacing the old, a copy in a subfolder)
 where the program cannot start (from the disk, a file that does not come, a browser without what
 it needs); with --shots, the README's picture of the page at rest (web-rest.png, in Chromium). Every wait is for a state read from the page; the bounds only guard against a hang.
 With --server nginx the copy is served by Debian's nginx under a subfolder, its precompressed
-files sent as they are, and the picture's answers are read from its log; the rows that need a
-server that drops or trickles an answer (a request dropped, no network at all) are left to
-scripts/serve-site.py's.
+files sent as they are, through the same rows, and the picture's answers are read from its log.
 Exit 77: none of the engines is installed, or nginx is asked for and missing (skipped)."""
 import argparse
 import base64
@@ -757,8 +755,6 @@ class PageCheck:
         original = (Path(self.site.folder).parent / "original" / PICTURE).read_bytes()
         started = time.time()
         for row, (how, text) in enumerate(FAILURE_TABLE):
-            if how == "network error" and not self.site.faults:
-                continue
             before = self.Puts()
             if served.is_dir():
                 served.rmdir()
@@ -1112,6 +1108,7 @@ class PageCheck:
         page.write_text(page.read_text().replace("<head>", f'<head>\n<meta name="{NEW_SITE_MARK}" content="2">', 1))
         subprocess.run(["/usr/bin/python3", site_copy.ROOT / "platform" / "web" / "write_worker.py",
                         site_copy.ROOT / "platform" / "web" / WORKER, folder, *PAGE_FILES], check=True)
+        site_copy.Repack(folder, "index.html", WORKER)
         newPage = f"!!document.querySelector('meta[name={NEW_SITE_MARK}]')"
         self.Reopen()
         self.Expect("a new site, at the next visit: the old page, from the files kept", self.Eval(newPage), False)
@@ -1161,7 +1158,11 @@ class PageCheck:
                 module = folder / "danse.wasm"
                 kept = module.read_bytes()
                 module.write_bytes(b"\0asm" + b"\xff" * 64)
-                undo = lambda module=module, kept=kept: module.write_bytes(kept)  # noqa: E731
+                site_copy.Repack(folder, module.name)
+
+                def undo(module=module, kept=kept):
+                    module.write_bytes(kept)
+                    site_copy.Repack(folder, module.name)
             elif fault.startswith("?"):
                 url += fault
             elif fault == "file":
@@ -1174,7 +1175,7 @@ class PageCheck:
             except engines.TimedOut:
                 # A blank page: the row fails, saying what the page shows.
                 shown = self.Eval(f"({{at: location.href, notice: !{NOTICE}.hidden, "
-                                  "window: !!document.querySelector('.danse-window')}})")
+                                  "window: !!document.querySelector('.danse-window')})")
                 self.Expect(f"{what}: not a blank page ({shown})", False, True)
                 continue
             finally:
@@ -1235,8 +1236,7 @@ def RunEngine(engine, source, work, server, sessions, pictures=None):
         if server == "nginx":
             check.CheckAnswers()
         check.CheckFailures(replaced)
-        if site.faults:
-            check.CheckTrickle()
+        check.CheckTrickle()
         check.CheckMemoryGrown(picture)
         check.CheckClicksDuringDance(picture)
         check.CheckHiddenDance(picture)
@@ -1247,12 +1247,9 @@ def RunEngine(engine, source, work, server, sessions, pictures=None):
             Session("browser", Page)
         if "large-font" in sessions:
             Session("large-font", PageCheck.CheckLargeFont, minimumFontSize=MINIMUM_FONT)
-        if not site.faults and ({"app", "notice"} & set(sessions)):
-            # Offline and a file that does not come need a server that drops every answer.
-            print(f"note [{engine}] the app's and the notice's rows are left to scripts/serve-site.py", flush=True)
-        if "app" in sessions and site.faults:
+        if "app" in sessions:
             Session("app", lambda check: check.CheckApp(sample))
-        if "notice" in sessions and site.faults:
+        if "notice" in sessions:
             # A first visit each time: no worker, and nothing the browser keeps from one load to the next.
             site.Drop("/" + WORKER)
             site.NoStore()

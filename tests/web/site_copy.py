@@ -32,15 +32,20 @@ def CopySite(source, folder, recorder):
     head = html.index("<head>") + len("<head>")
     page.write_text(html[:head] + f'\n<script src="{RECORDER_NAME}"></script>' + html[head:])
     # A server that sends the precompressed sibling as it is would send the page without it.
-    packed = folder / "index.html.gz"
-    if packed.exists():
-        packed.write_bytes(gzip.compress(page.read_bytes(), mtime=0))
+    Repack(folder, "index.html")
+
+
+def Repack(folder, *names):
+    """The precompressed sibling of each named file that has one written anew from the file, as a
+    new zip of the site carries them: a server that sends the sibling as it is (nginx's
+    gzip_static) would otherwise send the file's old bytes."""
+    for name in names:
+        packed = Path(folder) / (name + ".gz")
+        if packed.exists():
+            packed.write_bytes(gzip.compress((Path(folder) / name).read_bytes(), mtime=0))
 
 
 class TSite:
-    # Whether this server can drop or trickle an answer.
-    faults = True
-
     def __init__(self, source, folder, recorder):
         self.folder = Path(folder)
         CopySite(source, self.folder, recorder)

@@ -57,7 +57,8 @@ foreach(engine chromium firefox webkit)
 endforeach()
 
 # The same zip served by Debian's nginx under a subfolder, its precompressed files sent as they
-# are, the picture revalidated (304) and compressed on the fly: one test per engine.
+# are, the picture revalidated (304) and compressed on the fly, through the same rows (offline,
+# a file that does not come, a trickled picture among them): one test per engine.
 foreach(engine chromium firefox webkit)
   add_test(NAME web_nginx_${engine}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
