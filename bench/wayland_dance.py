@@ -6,7 +6,8 @@ close asked at once, which waits in the program's queue until the dance is over.
 from the press as the program heard it to the last frame it sent the compositor, both read from
 its log: the time on each line is when the program took that event or sent that request.
 
-   wayland_dance.py serve --program DANSE --picture BMP --out DIR [--density scale2]
+   wayland_dance.py serve --program DANSE --picture BMP --out DIR [--density scale2] [--program-cpu N]
+       (N: the one processor the program runs on, the session on the others this process may use)
        prints "ready" once the session is up (or "skip WHY" when this machine cannot run one),
        then answers each line "dance" with "danced MS FRAMES CPU COMPOSITOR WAITED" (FRAMES: the
        frames it committed after the press; CPU, COMPOSITOR: the processor ms the program and
@@ -133,7 +134,7 @@ def Serve(args):
     except ImportError as missing:
         print(f"skip the Wayland rows' driver cannot load: {missing}", flush=True)
         return 0
-    for tool in ("mutter", "dbus-daemon", "pipewire"):
+    for tool in ("mutter", "dbus-daemon", "pipewire", "setsid"):
         if not shutil.which(tool):
             print(f"skip needs {tool}", flush=True)
             return 0
@@ -141,13 +142,27 @@ def Serve(args):
     folder = out / "work"
     folder.mkdir(parents=True, exist_ok=True)
     shutil.copy(args.picture, folder / "mademoiselle.bmp")
+    if args.program_cpu is not None:
+        # What the session starts runs where this process may: the processors but the program's.
+        others = os.sched_getaffinity(0) - {args.program_cpu}
+        if not others:
+            print(f"skip no processor but {args.program_cpu} for the compositor", flush=True)
+            return 0
+        os.sched_setaffinity(0, others)
+    # Each in a session of its own, as a desktop keeps its programs apart: the kernel shares the
+    # processors between sessions first, and the compositor's software renderer, a thread a
+    # processor, would otherwise leave the program a small part of what one session has on its
+    # processor, where the pauses timed by the benchmark in a session of their own have it all.
+    os.setsid()
     desktop = wayland_driver.Start("mutter_wayland", out, {"danse": str(Path(args.program).resolve())},
                                    args.density)
+    program = desktop.Command()
+    desktop.Command = lambda: ["setsid", *program]
     try:
         print("ready", flush=True)
         for line in sys.stdin:
             if line.strip() == "dance":
-                print(Dance(desktop, folder), flush=True)
+                print(Dance(desktop, folder, args.program_cpu), flush=True)
             else:
                 print(f"failed no command {line.strip()!r}", flush=True)
     finally:
@@ -155,8 +170,9 @@ def Serve(args):
     return 0
 
 
-def Dance(desktop, folder):
-    """One launch and its dance: "danced MS FRAMES" or "failed WHY"."""
+def Dance(desktop, folder, programCpu=None):
+    """One launch and its dance: "danced ..." or "failed WHY"; with programCpu, the program's
+    threads all on that processor from before the press on."""
     import session as sessions
     program = desktop.Launch(folder)
     try:
@@ -169,6 +185,9 @@ def Dance(desktop, folder):
                          WINDOW_BOUND)
         if not program.Running():
             return f"failed danse ended: {program.Printed()[-300:]!r}"
+        if programCpu is not None:
+            for task in Path(f"/proc/{program.pid}/task").iterdir():
+                os.sched_setaffinity(int(task.name), {programCpu})
         compositor = desktop.session.desktopProcess.pid
         compositorBefore, programBefore, delayBefore = CpuMs(compositor), CpuMs(program.pid), RunDelayMs(program.pid)
         desktop.Press("Return", "alt+F4")
@@ -204,6 +223,7 @@ def main():
     serve.add_argument("--picture", required=True)
     serve.add_argument("--out", required=True)
     serve.add_argument("--density", default="scale2")
+    serve.add_argument("--program-cpu", type=int)
     time = commands.add_parser("time")
     time.add_argument("log")
     args = parser.parse_args()

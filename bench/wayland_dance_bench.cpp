@@ -7,13 +7,18 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,7 +33,8 @@ namespace {
 // The helper's session, for as long as this lives: one line said, one line answered.
 class TWaylandDances {
  public:
-  explicit TWaylandDances(const std::string& out) {
+  // With programCpu (>= 0), the program on that processor and the session on the others.
+  TWaylandDances(const std::string& out, int programCpu) {
     // A helper that ended is an answer left empty, not this process ended by a write.
     signal(SIGPIPE, SIG_IGN);
     int toHelper[2];
@@ -45,8 +51,15 @@ class TWaylandDances {
       dup2(fromHelper[1], 1);
       const int log = open((out + "/helper.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
       if (log >= 0) dup2(log, 2);
-      execl("/usr/bin/python3", "python3", WAYLAND_DANCE_HELPER, "serve", "--program", DANSE_PROGRAM, "--picture",
-            DANSE_PICTURE, "--out", out.c_str(), static_cast<char*>(nullptr));
+      // Another build of the program may be named, to set two builds side by side.
+      const char* program = std::getenv("DANSE_PROGRAM");
+      const std::string cpu = std::to_string(programCpu);
+      std::vector<const char*> argv = {"python3", WAYLAND_DANCE_HELPER, "serve", "--program",
+                                       program ? program : DANSE_PROGRAM, "--picture", DANSE_PICTURE, "--out",
+                                       out.c_str()};
+      if (programCpu >= 0) argv.insert(argv.end(), {"--program-cpu", cpu.c_str()});
+      argv.push_back(nullptr);
+      execv("/usr/bin/python3", const_cast<char* const*>(argv.data()));
       _exit(127);
     }
     close(toHelper[0]);
@@ -82,16 +95,81 @@ class TWaylandDances {
   FILE* answers_ = nullptr;
 };
 
-// A dance's pauses, one after another on this thread, in milliseconds.
-double TimePauses() {
-  const auto start = std::chrono::steady_clock::now();
-  for (int frame = 0; frame < TChoreography::FrameCount; ++frame) Pause(PauseCount);
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+// The ms this thread has waited, ready to run, for a processor another held.
+double RunDelayMs() {
+  std::ifstream schedstat("/proc/thread-self/schedstat");
+  double onCpuNs = 0;
+  double waitedNs = 0;
+  schedstat >> onCpuNs >> waitedNs;
+  return waitedNs / 1e6;
 }
 
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+struct TPauses {
+  double Ms;       // from the first to the last, on the wall
+  double CpuMs;    // this thread's processor time meanwhile
+  double ReadyMs;  // its wait for a processor meanwhile
+};
+
+// A dance's pauses, one after another on this thread.
+TPauses TimePauses() {
+  const double cpuBefore = ThreadCpuMs();
+  const double readyBefore = RunDelayMs();
+  const auto start = std::chrono::steady_clock::now();
+  for (int frame = 0; frame < TChoreography::FrameCount; ++frame) Pause(PauseCount);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return {ms, ThreadCpuMs() - cpuBefore, RunDelayMs() - readyBefore};
+}
+
+// Where the compositor runs: on the processors the program has too, or on
+// others, as a compositor whose drawing is a graphics card's takes nothing
+// from the program (headless mutter draws with Mesa's software renderer, a
+// thread a processor).
+enum TCompositor { coSharesCpus, coOwnCpus };
+
+// This thread on one processor for as long as this lives; Cpu is -1 when
+// there is no other left for the compositor.
+class TOnOneCpu {
+ public:
+  TOnOneCpu() {
+    if (sched_getaffinity(0, sizeof before_, &before_) != 0 || CPU_COUNT(&before_) < 2) return;
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
+      if (CPU_ISSET(cpu, &before_)) {
+        Cpu = cpu;
+        break;
+      }
+  }
+  void Enter() const {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(Cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~TOnOneCpu() {
+    if (Cpu >= 0) sched_setaffinity(0, sizeof before_, &before_);
+  }
+  TOnOneCpu(const TOnOneCpu&) = delete;
+  TOnOneCpu& operator=(const TOnOneCpu&) = delete;
+
+  int Cpu = -1;
+
+ private:
+  cpu_set_t before_{};
+};
+
 void BM_WaylandDanceAt2x(benchmark::State& state) {
+  const auto compositor = static_cast<TCompositor>(state.range(0));
+  const TOnOneCpu programCpu;
+  if (compositor == coOwnCpus && programCpu.Cpu < 0) return state.SkipWithError("needs two processors or more");
   const testsupport::TScratchFolder folder("wd");
-  TWaylandDances dances(folder.Path().string());
+  // The helper and what it starts keep this thread's processors; the pauses then share the program's.
+  TWaylandDances dances(folder.Path().string(), compositor == coOwnCpus ? programCpu.Cpu : -1);
+  if (compositor == coOwnCpus) programCpu.Enter();
   const std::string ready = dances.Answer();
   if (ready.rfind("skip ", 0) == 0) return state.SkipWithError(ready.substr(5).c_str());
   if (ready != "ready")
@@ -100,14 +178,23 @@ void BM_WaylandDanceAt2x(benchmark::State& state) {
                                    .c_str());
   std::vector<double> danceMs;
   std::vector<double> pausesMs;
+  std::vector<double> pausesCpuMs;
+  std::vector<double> pausesReadyMs;
   std::vector<double> frames;
   std::vector<double> programCpuMs;
   std::vector<double> compositorCpuMs;
   std::vector<double> runDelayMs;
+  std::vector<double> blockedMs;
+  const auto timePauses = [&] {
+    const TPauses pauses = TimePauses();
+    pausesMs.push_back(pauses.Ms);
+    pausesCpuMs.push_back(pauses.CpuMs);
+    pausesReadyMs.push_back(pauses.ReadyMs);
+  };
   int round = 0;
   for (auto _ : state) {
     const bool dancesFirst = round++ % 2 == 0;
-    if (!dancesFirst) pausesMs.push_back(TimePauses());
+    if (!dancesFirst) timePauses();
     std::istringstream answer(dances.Ask("dance"));
     std::string word;
     double ms = 0;
@@ -122,7 +209,9 @@ void BM_WaylandDanceAt2x(benchmark::State& state) {
     programCpuMs.push_back(programCpu);
     compositorCpuMs.push_back(compositorCpu);
     runDelayMs.push_back(runDelay);
-    if (dancesFirst) pausesMs.push_back(TimePauses());
+    // Neither running nor ready to: waiting, for a buffer the compositor still holds.
+    blockedMs.push_back(ms - programCpu - runDelay);
+    if (dancesFirst) timePauses();
     state.SetIterationTime(ms / 1e3);
   }
   const double dance = Median(danceMs);
@@ -136,10 +225,22 @@ void BM_WaylandDanceAt2x(benchmark::State& state) {
   // Where the time went, from the press to the program's end: the program's processor time
   // (its pauses, frames and exit), its wait for a processor another process held, and the
   // compositor's processor time.
+  // The same of the pauses alone; over them, the dance's processor time is what the
+  // program's own work costs, whatever else the machine runs.
   state.counters["danse_cpu_ms"] = Median(programCpuMs);
   state.counters["danse_ready_ms"] = Median(runDelayMs);
+  state.counters["danse_waits_ms"] = Median(blockedMs);
   state.counters["mutter_cpu_ms"] = Median(compositorCpuMs);
+  state.counters["pauses_cpu_ms"] = Median(pausesCpuMs);
+  state.counters["pauses_ready_ms"] = Median(pausesReadyMs);
+  state.counters["cpu_ratio"] = Median(programCpuMs) / Median(pausesCpuMs);
 }
-BENCHMARK(BM_WaylandDanceAt2x)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_WaylandDanceAt2x)
+    ->ArgName("compositor")
+    ->Arg(coSharesCpus)
+    ->Arg(coOwnCpus)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
 
 }  // namespace
