@@ -218,7 +218,11 @@ void BM_WaylandDanceAt2x(benchmark::State& state) {
   const double pauses = Median(pausesMs);
   state.counters["dance_ms"] = dance;
   state.counters["pauses_ms"] = pauses;
-  state.counters["ratio"] = dance / pauses;
+  // Each dance over the pauses of its own round, next to it in time: a load that comes and goes
+  // between rounds does not set one round's dance against another's pauses.
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < danceMs.size() && i < pausesMs.size(); ++i) ratios.push_back(danceMs[i] / pausesMs[i]);
+  state.counters["ratio"] = Median(ratios);
   // What a frame costs beyond its pause.
   state.counters["frame_extra_ms"] = (dance - pauses) / TChoreography::FrameCount;
   state.counters["frames"] = Median(frames);
