@@ -14,7 +14,8 @@ find_package(PkgConfig REQUIRED)
 # Its own fontconfig user, beside the backend's.
 pkg_check_modules(DANSE_TEST_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_link_libraries(sdl_backend_test PRIVATE PkgConfig::DANSE_TEST_FONTCONFIG)
-# The font file kept between starts.
+# The text's layout and ink, FreeType's alone.
+danse_add_test(sdl_font_test SOURCES sdl_font_test.cpp LIBS danse_sdl danse_test_support)
 # SDL's keys for readers, and the keyboard layout a Wayland compositor sends.
 pkg_check_modules(DANSE_TEST_XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
 danse_add_test(sdl_a11y_key_of_test SOURCES sdl_a11y_key_of_test.cpp LIBS danse_sdl PkgConfig::DANSE_TEST_XKBCOMMON)
