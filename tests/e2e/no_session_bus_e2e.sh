@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Started with no session bus named (a bare X session, ssh), the program
 # starts none: once it has shown its window and ended, no bus daemon or
-# launcher of this display is left running.
+# launcher of this display is left running. Resting in its loop meanwhile, it
+# maps none of the libraries that only a reader's bus needs.
 #   no_session_bus_e2e.sh DANSE OUT-DIR
 set -euo pipefail
 danse=$(realpath "$1") out=$(realpath -m "$2")
@@ -38,6 +39,12 @@ step "no session bus"
 (cd "$out/work" && exec env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$runtime" "$danse" >"$out/printed" 2>&1) &
 danse_pid=$!
 wait_for 60 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
+# Its loop's wait has no end (poll, timeout -1) once start-up is over.
+wait_for 60 awk '$1 == 7 && $4 ~ /ffffffff$/ {rests = 1} END {exit !rests}' "/proc/$danse_pid/syscall" ||
+  fail "never rested in its loop's wait"
+readers_only=$({ grep -oE 'lib(atk|atk-bridge|atspi|gobject|glib)-[0-9.]+\.so' "/proc/$danse_pid/maps" || true; } |
+  sort -u | tr '\n' ' ')
+[ -z "$readers_only" ] || fail "with no bus, it maps $readers_only"
 kill "$danse_pid"
 wait "$danse_pid" 2>/dev/null || true
 danse_pid=
