@@ -1,6 +1,7 @@
 // The ATK side of each role: the object's tree and states for all, extents
 // (AtkComponent) for windows and their parts, AtkWindow's signals for
-// windows, AtkAction for buttons, AtkText for labels.
+// windows, AtkAction for buttons, AtkText for labels; and AtkUtil's hooks,
+// ours from the first time the application's object is made.
 #include "platform/atspi/atk_types.h"
 
 #include <glib-object.h>
