@@ -21,6 +21,7 @@ struct TFontconfig {
   decltype(&FcFontMatch) FontMatch = nullptr;
   decltype(&FcPatternGetString) PatternGetString = nullptr;
   decltype(&FcPatternDestroy) PatternDestroy = nullptr;
+  decltype(&FcFini) Fini = nullptr;
 };
 
 template <class TFunction>
@@ -35,7 +36,7 @@ bool FindAll(void* library, TFontconfig& fc) {
          Find(library, "FcConfigSubstitute", fc.ConfigSubstitute) &&
          Find(library, "FcDefaultSubstitute", fc.DefaultSubstitute) && Find(library, "FcFontMatch", fc.FontMatch) &&
          Find(library, "FcPatternGetString", fc.PatternGetString) &&
-         Find(library, "FcPatternDestroy", fc.PatternDestroy);
+         Find(library, "FcPatternDestroy", fc.PatternDestroy) && Find(library, "FcFini", fc.Fini);
 }
 
 struct TCloseLibrary {
@@ -58,19 +59,30 @@ std::string Match(const TFontconfig& fc, FcConfig* config, const std::string& fa
   return reinterpret_cast<const char*>(file);
 }
 
+constexpr const char* FontconfigSoname = "libfontconfig.so.1";
+
+// Whether some other part of the process (libdecor's title-bar plugin,
+// through pango) has fontconfig open.
+bool FontconfigInUse() {
+  const std::unique_ptr<void, TCloseLibrary> loaded(dlopen(FontconfigSoname, RTLD_NOW | RTLD_NOLOAD));
+  return loaded != nullptr;
+}
+
 }  // namespace
 
 std::string MatchFontFile(const std::string& family) {
-  // Local, so that closing it unloads it unless some other part of the
-  // process (libdecor's title-bar plugin, through pango) uses it too; that
-  // user's configuration, the library's default one, is never touched here.
-  const std::unique_ptr<void, TCloseLibrary> library(dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL));
+  // Local, so that closing it unloads it unless another user has it too;
+  // that user's configuration, the library's default one, is never touched here.
+  const bool inUse = FontconfigInUse();
+  const std::unique_ptr<void, TCloseLibrary> library(dlopen(FontconfigSoname, RTLD_NOW | RTLD_LOCAL));
   TFontconfig fc;
   if (!library || !FindAll(library.get(), fc)) return {};
   // The same files and environment (FONTCONFIG_FILE) as the default configuration.
   FcConfig* config = fc.LoadConfig();
-  if (!config) return {};
-  std::string file = Match(fc, config, family);
-  fc.ConfigDestroy(config);
+  std::string file = config ? Match(fc, config, family) : std::string();
+  if (config) fc.ConfigDestroy(config);
+  // Alone with it, its process-wide state (the languages, the object names)
+  // goes too, rather than being left behind as it is unloaded.
+  if (!inUse) fc.Fini();
   return file;
 }
