@@ -108,7 +108,7 @@ void BM_StartBesideBareSdl(benchmark::State& state) {
   TProgram bare{"sdl", BARE_SDL_WINDOW, {}, {}, {}, {}};
   for (TProgram* program : {&danse, &bare})
     if (!LearnSettledPicture(*program, work, env))
-      return state.SkipWithError((std::string(program->Name) + " ended before its window settled").c_str());
+      return state.SkipWithError((std::string(program->Name) + " ended, or never settled, before its first timed start").c_str());
 
   int round = 0;
   for (auto _ : state) {
@@ -116,7 +116,7 @@ void BM_StartBesideBareSdl(benchmark::State& state) {
     if (round++ % 2) std::swap(order[0], order[1]);
     for (TProgram* program : order)
       if (!StartOnce(*program, work, env))
-        return state.SkipWithError((std::string(program->Name) + " ended before it settled").c_str());
+        return state.SkipWithError((std::string(program->Name) + " ended, or never settled").c_str());
     state.SetIterationTime(danse.Seconds.back());
   }
   const double danseMs = Median(danse.Seconds) * 1e3;

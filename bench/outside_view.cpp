@@ -41,6 +41,13 @@ void Nap() {
   nanosleep(&nap, nullptr);
 }
 
+// Only against a wait that would never end (a program whose window never
+// shows its settled picture again): every start takes well under a second.
+constexpr long long HangGuardNs = 20000000000LL;
+
+// Whether a wait begun at startNs has run into the guard.
+bool PastGuard(long long startNs) { return NowNs() - startNs > HangGuardNs; }
+
 }  // namespace
 
 bool IsVue(Display* display, Window window) {
@@ -135,7 +142,8 @@ double TStartedProgram::Elapsed() const { return static_cast<double>(NowNs() - s
 
 bool TStartedProgram::WaitForWindow() {
   Display* display = TPrivateDisplay::Instance().Connection();
-  while (Alive()) {
+  const long long startNs = NowNs();
+  while (Alive() && !PastGuard(startNs)) {
     while (XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
@@ -164,7 +172,8 @@ TPixels TStartedProgram::Pixels() const {
 }
 
 bool TStartedProgram::WaitForPixels(const TPixels& settled) {
-  while (Alive()) {
+  const long long startNs = NowNs();
+  while (Alive() && !PastGuard(startNs)) {
     if (Pixels() == settled) return true;
     Nap();
   }
@@ -214,7 +223,8 @@ bool WaitsForInput(const std::string& line) {
 
 bool TStartedProgram::WaitUntilResting() const {
   const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
-  while (Alive()) {
+  const long long startNs = NowNs();
+  while (Alive() && !PastGuard(startNs)) {
     std::ifstream syscall(path);
     std::string line;
     if (std::getline(syscall, line) && WaitsForInput(line)) return true;

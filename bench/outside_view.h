@@ -50,7 +50,8 @@ class TStartedProgram {
   TStartedProgram(const TStartedProgram&) = delete;
   TStartedProgram& operator=(const TStartedProgram&) = delete;
 
-  // Waits for its window "Vue" to be mapped; false when it ended first.
+  // Waits for its window "Vue" to be mapped; false when it ended first (or
+  // ran into the waits' hang guard, 20 s, as each wait below can).
   bool WaitForWindow();
   // The window's pixels now.
   TPixels Pixels() const;

@@ -95,7 +95,9 @@ class TA11yObjectsTest : public ::testing::Test {
 };
 
 TEST_F(TA11yObjectsTest, TheRootIsTheApplicationWithItsWindows) {
-  EXPECT_EQ(atk_get_root(), Root());
+  // ATK asks us for the root once our tree has first met it.
+  AtkObject* root = Root();
+  EXPECT_EQ(atk_get_root(), root);
   EXPECT_STREQ(atk_get_toolkit_name(), "danse");
   EXPECT_NE(atk_get_toolkit_version(), nullptr);
   EXPECT_EQ(atk_object_get_role(Root()), ATK_ROLE_APPLICATION);

@@ -63,7 +63,7 @@ done
 depends=$(field Depends)
 # One package name a line, versions left out.
 names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-for package in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 fonts-dejavu-core libatk-bridge2.0-0 \
+for package in libc6 libsdl2-2.0-0 libfreetype6 libfontconfig1 fonts-dejavu-core libatk-bridge2.0-0 \
   "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1"; do
   grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $depends"
 done

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/atspi/a11y_objects.h"
 #include "platform/forms/application.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_font_cache.h"
@@ -156,6 +157,8 @@ TEST_F(TLoopTest, ReadersHearEveryKeyAndWhatTheyTakeGoesNoFurther) {
       {"two readers, the first taking the keys", {true, false}, 0},
       {"two readers, the second taking the keys", {false, true}, 0},
   };
+  // ATK's hooks are ours once the tree has met ATK, as at the bridge's start.
+  ASSERT_NE(TA11yApplication::Instance().Atk(), nullptr);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     clicks_ = 0;

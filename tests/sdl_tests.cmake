@@ -7,14 +7,16 @@
 danse_add_test(forms_pieces_test SOURCES forms_pieces_test.cpp message_box_layout_test.cpp
   LIBS danse_forms danse_app danse_test_support)
 foreach(name sdl_backend_test sdl_button_test sdl_message_box_test sdl_form_test sdl_density_test)
-  danse_add_test(${name} SOURCES ${name}.cpp LIBS danse_app danse_test_support)
+  # They read the tree through ATK, which the program itself opens only on a bus.
+  danse_add_test(${name} SOURCES ${name}.cpp LIBS danse_app danse_test_support PkgConfig::DANSE_ATK)
   target_compile_definitions(${name} PRIVATE DANSE_SAMPLE_PICTURE="${PROJECT_SOURCE_DIR}/samples/mademoiselle.bmp")
 endforeach()
 find_package(PkgConfig REQUIRED)
 # Its own fontconfig user, beside the backend's.
 pkg_check_modules(DANSE_TEST_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_link_libraries(sdl_backend_test PRIVATE PkgConfig::DANSE_TEST_FONTCONFIG)
-# The font file kept between starts.
+# The text's layout and ink, FreeType's alone.
+danse_add_test(sdl_font_test SOURCES sdl_font_test.cpp LIBS danse_sdl danse_test_support)
 # SDL's keys for readers, and the keyboard layout a Wayland compositor sends.
 pkg_check_modules(DANSE_TEST_XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
 danse_add_test(sdl_a11y_key_of_test SOURCES sdl_a11y_key_of_test.cpp LIBS danse_sdl PkgConfig::DANSE_TEST_XKBCOMMON)
@@ -26,8 +28,8 @@ endif()
 
 # The AT-SPI room alone: its ATK objects, and the checks that find the bus; the
 # X11 room's check of a display before Xlib is let near it; the POSIX waits under it.
-danse_add_test(a11y_objects_test SOURCES a11y_objects_test.cpp LIBS danse_atspi)
-danse_add_test(a11y_bus_test SESSION SOURCES a11y_bus_test.cpp LIBS danse_atspi danse_test_support)
+danse_add_test(a11y_objects_test SOURCES a11y_objects_test.cpp LIBS danse_atspi PkgConfig::DANSE_ATK)
+danse_add_test(a11y_bus_test SESSION SOURCES a11y_bus_test.cpp LIBS danse_atspi danse_test_support PkgConfig::DANSE_ATK)
 danse_add_test(x11_probe_test SOURCES x11_probe_test.cpp x11_density_test.cpp LIBS danse_sdl_x11)
 danse_add_test(wayland_probe_test SOURCES wayland_probe_test.cpp LIBS danse_sdl_wayland danse_test_support)
 # What the compositor is answered mid-dance leaves at once.

@@ -15,34 +15,15 @@
 #include <cstring>
 
 #include "platform/atspi/a11y_bridge_library.h"
-#include "platform/atspi/a11y_keys.h"
 #include "platform/atspi/a11y_objects.h"
+#include "platform/atspi/atk_library.h"
 #include "platform/atspi/bus_probe.h"
 #include "platform/posix/free_descriptors.h"
-
-#ifndef DANSE_VERSION
-#define DANSE_VERSION "0"
-#endif
 
 namespace {
 
 // An address no transport takes: every libdbus caller fails at once.
 constexpr const char* DisabledBus = "disabled:";
-
-AtkObject* Root() { return TA11yApplication::Instance().Atk(); }
-const gchar* ToolkitName() { return "danse"; }
-const gchar* ToolkitVersion() { return DANSE_VERSION; }
-
-void FillAtkUtil() {
-  // Kept for the process's life: ATK reads these whenever it is asked.
-  auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
-  util->get_root = Root;
-  util->get_toolkit_name = ToolkitName;
-  util->get_toolkit_version = ToolkitVersion;
-  // The bridge installs its listener here, so that readers hear keys.
-  util->add_key_event_listener = AddA11yKeyListener;
-  util->remove_key_event_listener = RemoveA11yKeyListener;
-}
 
 bool Disabled() {
   const char* value = std::getenv("NO_AT_BRIDGE");
@@ -141,10 +122,10 @@ void Mute(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 // the bus, not about us; a person at the program has nothing to do with them.
 template <class TWhat>
 auto Muted(TWhat what) {
-  const GLogFunc before = g_log_set_default_handler(Mute, nullptr);
+  const GLogFunc before = AtkCalls().LogSetDefaultHandler(Mute, nullptr);
   struct TRestore {
     GLogFunc Before;
-    ~TRestore() { g_log_set_default_handler(Before, nullptr); }
+    ~TRestore() { AtkCalls().LogSetDefaultHandler(Before, nullptr); }
   } restore{before};
   return what();
 }
@@ -172,12 +153,24 @@ const TA11yBridgeLibrary* LoadedBridge() {
   return library;
 }
 
+// ATK's functions, once the bridge is there to use them; says once why not.
+bool LoadedAtk() {
+  const char* why = nullptr;
+  const bool loaded = LoadAtkLibrary(&why) != nullptr;
+  TBridge& bridge = Bridge();
+  if (!loaded && !bridge.NoLibrarySaid)
+    std::fprintf(stderr, "no accessibility bridge, screen readers will not see this program: %s\n", why);
+  bridge.NoLibrarySaid |= !loaded;
+  return loaded;
+}
+
 bool StartBridge() {
   if (Disabled() || !EnoughDescriptors()) return false;
   const std::string address = FindA11yBus();
   if (address.empty()) return false;
   const TA11yBridgeLibrary* library = LoadedBridge();
-  if (!library) return false;
+  // ATK came with the bridge; our tree meets it now, from its root.
+  if (!library || !LoadedAtk() || !TA11yApplication::Instance().Atk()) return false;
   setenv("AT_SPI_BUS_ADDRESS", address.c_str(), 1);
   if (Muted([library] { return library->Init(nullptr, nullptr); }) != 0) return false;
   // The connection the bridge has just made (libatspi keeps one): connected,
@@ -190,7 +183,7 @@ bool StartBridge() {
 // The bridge numbers the objects it shows readers and leaves each number on
 // its object when it goes; a new bridge would hand those out, unknown to it.
 void ForgetBridgeNumbers(const TA11yNode& node) {
-  g_object_set_data(G_OBJECT(node.Atk()), "spi-dbus-id", nullptr);
+  if (AtkObject* object = node.AtkIfMade()) AtkCalls().ObjectSetData(reinterpret_cast<GObject*>(object), "spi-dbus-id", nullptr);
   for (const TA11yNode* child : node.Children()) ForgetBridgeNumbers(*child);
 }
 
@@ -221,14 +214,7 @@ void GuardSessionBus() {
     DisableSessionBus(address, answer);
 }
 
-void PrepareA11y(const std::string& applicationName) {
-  static const bool prepared = [&] {
-    TA11yApplication::Instance().SetName(applicationName);
-    FillAtkUtil();
-    return true;
-  }();
-  (void)prepared;
-}
+void PrepareA11y(const std::string& applicationName) { TA11yApplication::Instance().SetName(applicationName); }
 
 bool StartA11yBridge() {
   TBridge& bridge = Bridge();
@@ -261,13 +247,14 @@ std::unique_ptr<TA11yBusWatch> WatchForA11yBus() {
   if (!Bridge().RanBefore && FreeDescriptors(A11yDescriptors) < A11yDescriptors) return nullptr;
   const std::string session = SessionBusAddress();
   const TSilentSessionBus& silent = SilentSessionBus();
+  if (session.empty() && silent.Address.empty()) return nullptr;
+  // The watch is a GLib source: a bus is there, so GLib comes now.
+  if (!LoadAtkLibrary(nullptr)) return nullptr;
   std::unique_ptr<TA11yBusWatch> watch;
   if (!session.empty())
     watch = std::make_unique<TA11yBusWatch>(session, BusAnswerTimeoutMs);
   else if (!silent.Address.empty())
     watch = std::make_unique<TA11yBusWatch>(silent.Address, BusAnswerTimeoutMs,
                                             [] { SilentSessionBus().Answered = true; });
-  else
-    return nullptr;
   return watch->Watching() ? std::move(watch) : nullptr;
 }

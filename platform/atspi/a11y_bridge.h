@@ -1,5 +1,5 @@
 // Putting the program on the AT-SPI accessibility bus, once per process:
-// the ATK root, toolkit names and key listeners, then at-spi2-atk's bridge —
+// ATK loaded and the tree shown to it from its root, then at-spi2-atk's bridge —
 // only when an accessibility bus answers, at start-up or later, quietly, and
 // never waiting long for a bus; and taking it off again when its bus dies,
 // until another comes.
@@ -19,8 +19,8 @@
 // is no bus, and short when it is silent.
 void GuardSessionBus();
 
-// Names the application root and fills in ATK's hooks (root, toolkit,
-// key-event listeners); the first call does it, later ones nothing.
+// Names the application root. ATK's hooks (root, toolkit, key-event
+// listeners) are filled in when the tree first meets ATK, at the bridge's start.
 void PrepareA11y(const std::string& applicationName);
 
 // Starts the bridge unless it runs already, if an accessibility bus answers

@@ -3,9 +3,10 @@
 #include "platform/atspi/a11y_bus_watch.h"
 
 #include <dbus/dbus.h>
-#include <glib-unix.h>
 
 #include <cstring>
+
+#include "platform/atspi/atk_library.h"
 
 namespace {
 
@@ -33,13 +34,13 @@ TA11yBusWatch::TA11yBusWatch(const std::string& sessionAddress, int timeoutMs) {
 TA11yBusWatch::TA11yBusWatch(const std::string& sessionAddress, int timeoutMs, std::function<void()> onAnswer)
     : address_(sessionAddress), timeoutMs_(timeoutMs), onAnswer_(std::move(onAnswer)), knock_(KnockOnBus(sessionAddress)) {
   if (knock_.Get() < 0) return;
-  knockSource_ = g_unix_fd_add(knock_.Get(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+  knockSource_ = AtkCalls().UnixFdAdd(knock_.Get(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
                                &TA11yBusWatch::Answered, this);
 }
 
 TA11yBusWatch::~TA11yBusWatch() {
-  if (knockSource_) g_source_remove(knockSource_);
-  if (source_) g_source_remove(source_);
+  if (knockSource_) AtkCalls().SourceRemove(knockSource_);
+  if (source_) AtkCalls().SourceRemove(source_);
 }
 
 void TA11yBusWatch::Watch(const std::string& sessionAddress, int timeoutMs) {
@@ -51,7 +52,7 @@ void TA11yBusWatch::Watch(const std::string& sessionAddress, int timeoutMs) {
   dbus_bus_add_match(bus_.get(), OwnerRule, nullptr);
   dbus_bus_add_match(bus_.get(), StatusRule, nullptr);
   dbus_connection_flush(bus_.get());
-  source_ = g_unix_fd_add(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &TA11yBusWatch::Readable, this);
+  source_ = AtkCalls().UnixFdAdd(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &TA11yBusWatch::Readable, this);
 }
 
 gboolean TA11yBusWatch::Answered(gint, GIOCondition, gpointer self) {

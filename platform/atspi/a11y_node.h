@@ -1,6 +1,7 @@
 // TA11yNode: one object of the program's accessible tree, as the C++ side
 // sees it — role, name, states, place and extents — with the ATK object that
-// stands for it on the accessibility bus.
+// stands for it on the accessibility bus, made only once something asks for
+// it (the bridge walking the tree): until then ATK is not even loaded.
 #pragma once
 
 #include <atk/atk.h>
@@ -13,9 +14,11 @@
 #include "platform/basics/rect.h"
 
 struct TGObjectUnref {
-  void operator()(void* object) const { g_object_unref(object); }
+  void operator()(void* object) const;
 };
 using TAtkRef = std::unique_ptr<AtkObject, TGObjectUnref>;
+// A role's GObject type, registered on first use.
+using TAtkTypeOf = GType (*)();
 
 class TA11yNode {
  public:
@@ -23,7 +26,11 @@ class TA11yNode {
   TA11yNode(const TA11yNode&) = delete;
   TA11yNode& operator=(const TA11yNode&) = delete;
 
-  AtkObject* Atk() const { return atk_.get(); }
+  // Its ATK object, made (with its parent's, and ATK loaded) on the first
+  // call; null only when ATK cannot be loaded.
+  AtkObject* Atk() const;
+  // Its ATK object if one was made; null otherwise.
+  AtkObject* AtkIfMade() const { return atk_.get(); }
   TA11yNode* Parent() const { return parent_; }
   const std::vector<TA11yNode*>& Children() const { return children_; }
   int IndexInParent() const;
@@ -40,8 +47,9 @@ class TA11yNode {
 
  protected:
   // Made with its parent (null only for the application) and its initial states.
-  TA11yNode(GType type, AtkRole role, const std::string& name, TA11yNode* parent,
+  TA11yNode(TAtkTypeOf typeOf, AtkRole role, const std::string& name, TA11yNode* parent,
             std::initializer_list<AtkStateType> states);
+  void SetName(const std::string& name);
   // Takes its place among its parent's children, and says so on the bus.
   // Subclasses call it last thing in their constructors, once they can answer.
   void Join();
@@ -52,7 +60,10 @@ class TA11yNode {
   void Emit(const char* signal);
 
  private:
-  TAtkRef atk_;
+  TAtkTypeOf typeOf_;
+  AtkRole role_;
+  std::string name_;
+  mutable TAtkRef atk_;
   TA11yNode* parent_;
   std::vector<TA11yNode*> children_;
   std::uint64_t states_ = 0;

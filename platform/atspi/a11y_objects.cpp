@@ -5,7 +5,7 @@
 #include "platform/atspi/never_destroyed.h"
 
 TA11yApplication::TA11yApplication()
-    : TA11yNode(DanseAtkApplicationType(), ATK_ROLE_APPLICATION, "", nullptr, {}) {}
+    : TA11yNode(DanseAtkApplicationType, ATK_ROLE_APPLICATION, "", nullptr, {}) {}
 
 TA11yApplication& TA11yApplication::Instance() {
   // Windows destroyed at exit still leave it.
@@ -13,16 +13,16 @@ TA11yApplication& TA11yApplication::Instance() {
   return application.Get();
 }
 
-void TA11yApplication::SetName(const std::string& name) { atk_object_set_name(Atk(), name.c_str()); }
+void TA11yApplication::SetName(const std::string& name) { TA11yNode::SetName(name); }
 
 TA11yWindow::TA11yWindow(const std::string& caption, std::function<TRect()> screenRect, bool resizable)
-    : TA11yWindow(DanseAtkFrameType(), ATK_ROLE_FRAME, caption, std::move(screenRect),
+    : TA11yWindow(DanseAtkFrameType, ATK_ROLE_FRAME, caption, std::move(screenRect),
                   {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE}) {
   if (resizable) SetState(ATK_STATE_RESIZABLE, true);
   Join();
 }
 
-TA11yWindow::TA11yWindow(GType type, AtkRole role, const std::string& caption, std::function<TRect()> screenRect,
+TA11yWindow::TA11yWindow(TAtkTypeOf type, AtkRole role, const std::string& caption, std::function<TRect()> screenRect,
                          std::initializer_list<AtkStateType> states)
     : TA11yNode(type, role, caption, &TA11yApplication::Instance(), states), screenRect_(std::move(screenRect)) {}
 
@@ -50,12 +50,12 @@ TRect TA11yWindow::WindowRect() const {
 }
 
 TA11yAlert::TA11yAlert(const std::string& title, std::function<TRect()> screenRect)
-    : TA11yWindow(DanseAtkAlertType(), ATK_ROLE_ALERT, title, std::move(screenRect),
+    : TA11yWindow(DanseAtkAlertType, ATK_ROLE_ALERT, title, std::move(screenRect),
                   {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_MODAL}) {
   Join();
 }
 
-TA11yWindowPart::TA11yWindowPart(GType type, AtkRole role, const std::string& name, TA11yWindow& window,
+TA11yWindowPart::TA11yWindowPart(TAtkTypeOf type, AtkRole role, const std::string& name, TA11yWindow& window,
                                  const TRect& bounds, std::initializer_list<AtkStateType> states)
     : TA11yNode(type, role, name, &window, states), window_(window), bounds_(bounds) {
   if (window.Has(ATK_STATE_SHOWING)) SetState(ATK_STATE_SHOWING, true);
@@ -69,7 +69,7 @@ TRect TA11yWindowPart::ScreenRect() const {
 
 TA11yButton::TA11yButton(const std::string& caption, TA11yWindow& window, const TRect& bounds,
                          TA11yActionQueue& actions, std::function<void()> press)
-    : TA11yWindowPart(DanseAtkButtonType(), ATK_ROLE_PUSH_BUTTON, caption, window, bounds,
+    : TA11yWindowPart(DanseAtkButtonType, ATK_ROLE_PUSH_BUTTON, caption, window, bounds,
                       {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_FOCUSABLE, ATK_STATE_VISIBLE}),
       actions_(actions),
       press_(std::move(press)) {
@@ -94,7 +94,7 @@ bool TA11yButton::RequestAction() {
 }
 
 TA11yLabel::TA11yLabel(const std::string& text, TA11yWindow& window, const TRect& bounds)
-    : TA11yWindowPart(DanseAtkLabelType(), ATK_ROLE_LABEL, text, window, bounds,
+    : TA11yWindowPart(DanseAtkLabelType, ATK_ROLE_LABEL, text, window, bounds,
                       {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE}),
       text_(text) {
   Join();

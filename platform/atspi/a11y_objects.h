@@ -38,7 +38,7 @@ class TA11yWindow : public TA11yNode {
   TRect WindowRect() const override;
 
  protected:
-  TA11yWindow(GType type, AtkRole role, const std::string& caption, std::function<TRect()> screenRect,
+  TA11yWindow(TAtkTypeOf type, AtkRole role, const std::string& caption, std::function<TRect()> screenRect,
               std::initializer_list<AtkStateType> states);
 
  private:
@@ -61,7 +61,7 @@ class TA11yWindowPart : public TA11yNode {
   void Move(const TRect& bounds) { bounds_ = bounds; }
 
  protected:
-  TA11yWindowPart(GType type, AtkRole role, const std::string& name, TA11yWindow& window, const TRect& bounds,
+  TA11yWindowPart(TAtkTypeOf type, AtkRole role, const std::string& name, TA11yWindow& window, const TRect& bounds,
                   std::initializer_list<AtkStateType> states);
 
  private:

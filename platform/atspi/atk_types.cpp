@@ -1,6 +1,7 @@
 // The ATK side of each role: the object's tree and states for all, extents
 // (AtkComponent) for windows and their parts, AtkWindow's signals for
-// windows, AtkAction for buttons, AtkText for labels.
+// windows, AtkAction for buttons, AtkText for labels; and AtkUtil's hooks,
+// ours from the first time the application's object is made.
 #include "platform/atspi/atk_types.h"
 
 #include <glib-object.h>
@@ -8,7 +9,13 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/atspi/a11y_keys.h"
 #include "platform/atspi/a11y_objects.h"
+#include "platform/atspi/atk_library.h"
+
+#ifndef DANSE_VERSION
+#define DANSE_VERSION "0"
+#endif
 
 namespace {
 
@@ -34,7 +41,7 @@ gint NChildren(AtkObject* object) {
 AtkObject* RefChild(AtkObject* object, gint index) {
   const TA11yNode* node = Node(object);
   if (!node || index < 0 || index >= static_cast<gint>(node->Children().size())) return nullptr;
-  return static_cast<AtkObject*>(g_object_ref(node->Children()[index]->Atk()));
+  return static_cast<AtkObject*>(AtkCalls().ObjectRef(node->Children()[index]->Atk()));
 }
 
 gint IndexInParent(AtkObject* object) {
@@ -43,11 +50,11 @@ gint IndexInParent(AtkObject* object) {
 }
 
 AtkStateSet* RefStateSet(AtkObject* object) {
-  AtkStateSet* set = atk_state_set_new();
+  AtkStateSet* set = AtkCalls().StateSetNew();
   if (const TA11yNode* node = Node(object))
     node->AddStatesTo(set);
   else
-    atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
+    AtkCalls().StateSetAddState(set, ATK_STATE_DEFUNCT);
   return set;
 }
 
@@ -60,8 +67,8 @@ void ObjectClassInit(gpointer klass, gpointer) {
 }
 
 GType ObjectType() {
-  static const GType type = g_type_register_static_simple(
-      ATK_TYPE_OBJECT, "DanseAtkObject", sizeof(TDanseAtkObjectClass), ObjectClassInit, sizeof(TDanseAtkObject),
+  static const GType type = AtkCalls().TypeRegisterStaticSimple(
+      AtkCalls().AtkObjectType(), "DanseAtkObject", sizeof(TDanseAtkObjectClass), ObjectClassInit, sizeof(TDanseAtkObject),
       nullptr, GTypeFlags(0));
   return type;
 }
@@ -79,7 +86,7 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
 }
 
 AtkLayer GetLayer(AtkComponent* component) {
-  return ATK_IS_WINDOW(component) ? ATK_LAYER_WINDOW : ATK_LAYER_WIDGET;
+  return dynamic_cast<const TA11yWindow*>(Node(component)) ? ATK_LAYER_WINDOW : ATK_LAYER_WIDGET;
 }
 
 void ComponentInit(gpointer iface, gpointer) {
@@ -125,22 +132,22 @@ const std::string* TextOf(AtkText* text) {
 
 gint CharacterCount(AtkText* text) {
   const std::string* value = TextOf(text);
-  return value ? static_cast<gint>(g_utf8_strlen(value->c_str(), -1)) : 0;
+  return value ? static_cast<gint>(AtkCalls().Utf8Strlen(value->c_str(), -1)) : 0;
 }
 
 gchar* GetText(AtkText* text, gint start, gint end) {
   const std::string* value = TextOf(text);
-  if (!value) return g_strdup("");
+  if (!value) return AtkCalls().Strdup("");
   const gint count = CharacterCount(text);
   if (end < 0 || end > count) end = count;
   start = std::clamp(start, 0, end);
-  return g_utf8_substring(value->c_str(), start, end);
+  return AtkCalls().Utf8Substring(value->c_str(), start, end);
 }
 
 gunichar CharacterAt(AtkText* text, gint offset) {
   const std::string* value = TextOf(text);
   if (!value || offset < 0 || offset >= CharacterCount(text)) return 0;
-  return g_utf8_get_char(g_utf8_offset_to_pointer(value->c_str(), offset));
+  return AtkCalls().Utf8GetChar(AtkCalls().Utf8OffsetToPointer(value->c_str(), offset));
 }
 
 // Readers ask for words and lines too; the message is one paragraph, so any
@@ -175,16 +182,35 @@ void TextInit(gpointer iface, gpointer) {
   text->get_caret_offset = CaretOffset;
 }
 
+// --- AtkUtil: the root, the toolkit and the key listeners ---
+
+AtkObject* Root() { return TA11yApplication::Instance().Atk(); }
+const gchar* ToolkitName() { return "danse"; }
+const gchar* ToolkitVersion() { return DANSE_VERSION; }
+
+// Ours from the moment the application's object can be made: whatever asks
+// ATK for the root from then on (the bridge) is answered by our tree.
+void FillAtkUtil() {
+  // Kept for the process's life: ATK reads these whenever it is asked.
+  auto* util = static_cast<AtkUtilClass*>(AtkCalls().TypeClassRef(AtkCalls().AtkUtilType()));
+  util->get_root = Root;
+  util->get_toolkit_name = ToolkitName;
+  util->get_toolkit_version = ToolkitVersion;
+  // The bridge installs its listener here, so that readers hear keys.
+  util->add_key_event_listener = AddA11yKeyListener;
+  util->remove_key_event_listener = RemoveA11yKeyListener;
+}
+
 // --- the role types ---
 
 void NoInit(gpointer, gpointer) {}
 
 GType RoleType(GType parent, const char* name, std::initializer_list<std::pair<GType, GInterfaceInitFunc>> ifaces) {
-  const GType type = g_type_register_static_simple(parent, name, sizeof(TDanseAtkObjectClass), nullptr,
+  const GType type = AtkCalls().TypeRegisterStaticSimple(parent, name, sizeof(TDanseAtkObjectClass), nullptr,
                                                    sizeof(TDanseAtkObject), nullptr, GTypeFlags(0));
   for (const auto& [ifaceType, init] : ifaces) {
     const GInterfaceInfo info{init, nullptr, nullptr};
-    g_type_add_interface_static(type, ifaceType, &info);
+    AtkCalls().TypeAddInterfaceStatic(type, ifaceType, &info);
   }
   return type;
 }
@@ -192,13 +218,16 @@ GType RoleType(GType parent, const char* name, std::initializer_list<std::pair<G
 }  // namespace
 
 GType DanseAtkApplicationType() {
-  static const GType type = RoleType(ObjectType(), "DanseAtkApplication", {});
+  static const GType type = [] {
+    FillAtkUtil();
+    return RoleType(ObjectType(), "DanseAtkApplication", {});
+  }();
   return type;
 }
 
 GType DanseAtkFrameType() {
   static const GType type =
-      RoleType(ObjectType(), "DanseAtkFrame", {{ATK_TYPE_WINDOW, NoInit}, {ATK_TYPE_COMPONENT, ComponentInit}});
+      RoleType(ObjectType(), "DanseAtkFrame", {{AtkCalls().AtkWindowType(), NoInit}, {AtkCalls().AtkComponentType(), ComponentInit}});
   return type;
 }
 
@@ -209,13 +238,13 @@ GType DanseAtkAlertType() {
 
 GType DanseAtkButtonType() {
   static const GType type =
-      RoleType(ObjectType(), "DanseAtkButton", {{ATK_TYPE_ACTION, ActionInit}, {ATK_TYPE_COMPONENT, ComponentInit}});
+      RoleType(ObjectType(), "DanseAtkButton", {{AtkCalls().AtkActionType(), ActionInit}, {AtkCalls().AtkComponentType(), ComponentInit}});
   return type;
 }
 
 GType DanseAtkLabelType() {
   static const GType type =
-      RoleType(ObjectType(), "DanseAtkLabel", {{ATK_TYPE_TEXT, TextInit}, {ATK_TYPE_COMPONENT, ComponentInit}});
+      RoleType(ObjectType(), "DanseAtkLabel", {{AtkCalls().AtkTextType(), TextInit}, {AtkCalls().AtkComponentType(), ComponentInit}});
   return type;
 }
 

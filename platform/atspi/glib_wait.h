@@ -9,7 +9,8 @@
 
 class TGlibWait {
  public:
-  // Takes ownership of the default context for this thread.
+  // Takes ownership of the default context for this thread at the first
+  // wait once GLib is loaded.
   TGlibWait();
   ~TGlibWait();
   TGlibWait(const TGlibWait&) = delete;
@@ -24,6 +25,8 @@ class TGlibWait {
 
  private:
   bool Iterate(int fd, int timeoutMs);
+  bool PollAlone(int fd, int timeoutMs);
   std::vector<pollfd> fds_;
-  bool owner_;
+  bool acquired_ = false;
+  bool owner_ = false;
 };

@@ -100,18 +100,9 @@ TSdlStartup::TSdlStartup() {
   // compositor's shared memory instead, sdl_screen.h.)
   if (!IsWayland()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (IsX11()) EndOnLostX11Display();
-  if (TTF_Init() != 0) {
-    SDL_Quit();
-    throw Exception(std::string("TTF_Init: ") + TTF_GetError());
-  }
 }
 
-TSdlStartup::~TSdlStartup() {
-  TTF_Quit();
-  SDL_Quit();
-  // fontconfig is left up: it is the process's, not ours, and other libraries
-  // in it (libdecor's title-bar plugin, through pango) may still hold it.
-}
+TSdlStartup::~TSdlStartup() { SDL_Quit(); }
 
 TSdlBackend::~TSdlBackend() = default;
 

@@ -27,8 +27,8 @@ class TSdlWindow;
 class TSdlMessageBox;
 
 // The backend's start, undone as it goes: the guards against a bus or a
-// display that never answers, SDL's hints, SDL and SDL_ttf for as long as the
-// backend lives, a display we cannot use refused, and ATK's hooks and the end
+// display that never answers, SDL's hints, SDL for as long as the backend
+// lives, a display we cannot use refused, and ATK's hooks and the end
 // on a lost X display (for the process's life). The accessibility bridge
 // comes after the first paint, at the loop's first look for events
 // (TSdlEventSources).

@@ -2,6 +2,8 @@
 // the window system's socket (X11's or Wayland's) and GLib's descriptors together.
 #include "platform/sdl/sdl_event_sources.h"
 
+#include <malloc.h>
+
 #include "platform/atspi/a11y_bridge.h"
 #include "platform/atspi/a11y_keys.h"
 #include "platform/sdl/sdl_a11y_key_of.h"
@@ -44,6 +46,9 @@ void TSdlEventSources::StartA11yOnce() {
   a11yStarted_ = true;
   StartA11yBridge();
   a11yBusWatch_ = WatchForA11yBus();
+  // What start-up freed (the font match's configuration above all) goes back
+  // to the system: a resting program would otherwise keep it resident.
+  malloc_trim(0);
 }
 
 void TSdlEventSources::ServeA11yBus() {

@@ -61,7 +61,8 @@ class TSdlEventSources {
   void WaitForMore();
   // Puts the program on the accessibility bus, and watches for one, at the
   // first look for events: after the first window is painted, which a
-  // reader's bus would otherwise hold up.
+  // reader's bus would otherwise hold up; then start-up's freed memory is
+  // handed back.
   void StartA11yOnce();
   // Stops the bridge if its bus has gone, and starts it if an accessibility
   // bus came since the last look.

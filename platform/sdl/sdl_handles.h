@@ -3,7 +3,6 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <memory>
 
@@ -12,11 +11,9 @@ struct TSdlDeleter {
   void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
   void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
   void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-  void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 };
 
 using TSdlWindowHandle = std::unique_ptr<SDL_Window, TSdlDeleter>;
 using TSdlSurfaceHandle = std::unique_ptr<SDL_Surface, TSdlDeleter>;
 using TSdlRendererHandle = std::unique_ptr<SDL_Renderer, TSdlDeleter>;
 using TSdlTextureHandle = std::unique_ptr<SDL_Texture, TSdlDeleter>;
-using TTtfFontHandle = std::unique_ptr<TTF_Font, TSdlDeleter>;

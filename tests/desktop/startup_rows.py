@@ -267,6 +267,18 @@ def BusesOf(display):
     return found
 
 
+def RestsInItsWait(pid):
+    """Whether pid blocks in its loop's endless wait: poll (7) with no timeout (-1)."""
+    try:
+        fields = Path(f"/proc/{pid}/syscall").read_text().split()
+    except OSError:
+        return False
+    return len(fields) > 3 and fields[0] == "7" and fields[3].endswith("ffffffff")
+
+
+READERS_ONLY = re.compile(r"lib(atk|atk-bridge|atspi|gobject|glib)-[0-9.]+\.so")
+
+
 def NoSessionBus(story):
     desktop = story.Desktop("no-session-bus", "640x480x24")
     if not shutil.which("dbus-launch"):
@@ -278,6 +290,12 @@ def NoSessionBus(story):
     story.Launch(desktop, Work(story, "no-session-bus"),
                  {"DBUS_SESSION_BUS_ADDRESS": None, "XDG_RUNTIME_DIR": str(runtime)})
     Check(desktop.FindWindow("Vue", 60), "no window Vue")
+    # At rest, it maps none of the libraries that only a reader's bus needs.
+    pid = story.program.pid
+    WaitFor("its loop's wait", lambda: RestsInItsWait(pid), 60,
+            state=lambda: Path(f"/proc/{pid}/syscall").read_text().strip())
+    mapped = sorted(set(READERS_ONLY.findall(Path(f"/proc/{pid}/maps").read_text())))
+    Check(not mapped, f"with no bus, it maps lib{', lib'.join(mapped)}")
     printed = story.program.Printed()
     story.Stop()
     left = BusesOf(desktop.session.display) - before
