@@ -13,7 +13,10 @@ std::int32_t Round(double x) {
   const double below = std::floor(x);
   const double fraction = x - below;
   double result = below;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0)) result = below + 1.0;
+  // Odd when half of it is not whole: exact too (halving a whole double, then its floor),
+  // and no fmod, which the web page's module would carry for this one test.
+  const bool odd = std::floor(below / 2.0) * 2.0 != below;
+  if (fraction > 0.5 || (fraction == 0.5 && odd)) result = below + 1.0;
   if (result < -2147483648.0 || result > 2147483647.0) throw EInvalidOp();
   return static_cast<std::int32_t>(result);
 }

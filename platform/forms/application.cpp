@@ -125,7 +125,8 @@ void TApplication::ShowException(const std::string& message) {
 void TApplication::ShowFailed(const std::string& message) {
   std::string line = "cannot show the error \"" + message + "\": " + CurrentMessage();
   std::replace(line.begin(), line.end(), '\n', ' ');
-  std::fprintf(stderr, "%s\n", line.c_str());
+  // Not fprintf, as for the start-up message above.
+  std::fputs((line + "\n").c_str(), stderr);
   // Not exit(): the windows' destructors would go back to the backend that
   // has just failed, and could fail again.
   std::_Exit(1);

@@ -32,10 +32,15 @@ void TForm::Show() {
   params.OnDensityChanged = [this](int pixelsPerInch) { ChangeDensity(pixelsPerInch); };
   handle_ = Application.Backend().OpenWindow(params);
 
-  // Controls in tab order; the first one takes the focus.
-  std::vector<TButton*> ordered = controls_;
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](const TButton* a, const TButton* b) { return a->TabOrder < b->TabOrder; });
+  // Controls in tab order, ties in the order they were made; the first one takes the focus.
+  // Each put after those it does not precede rather than std::stable_sort, whose merge
+  // would weigh 2 KB of the web page's module for a handful of controls.
+  std::vector<TButton*> ordered;
+  ordered.reserve(controls_.size());
+  for (TButton* control : controls_)
+    ordered.insert(std::upper_bound(ordered.begin(), ordered.end(), control,
+                                    [](const TButton* a, const TButton* b) { return a->TabOrder < b->TabOrder; }),
+                   control);
   for (TButton* control : ordered) control->CreateHandle(*handle_, Font, density_);
   if (!ordered.empty()) ordered.front()->SetFocus();
 

@@ -1,8 +1,9 @@
 // A reader for the small XPM subset our icons use.
 #include "platform/forms/icon.h"
 
+#include <array>
 #include <cstring>
-#include <map>
+#include <optional>
 
 #include "platform/basics/exceptions.h"
 
@@ -60,11 +61,13 @@ TBitmap IconFromXpm(const char* const* xpm) {
       !ReadNumber(values, charsPerPixel) || charsPerPixel != 1 || width <= 0 || height <= 0 || width > 256 ||
       height > 256 || colors <= 0)
     throw EInvalidGraphic();
-  std::map<char, std::uint32_t> palette;
+  // By the colour's character: a table rather than a std::map, whose tree the web page's
+  // module would carry for these few colours.
+  std::array<std::optional<std::uint32_t>, 256> palette{};
   for (int i = 1; i <= colors; ++i) {
     std::uint32_t rgb = 0;
     if (std::strlen(xpm[i]) < 1 || !ReadColour(xpm[i] + 1, rgb)) throw EInvalidGraphic();
-    palette[xpm[i][0]] = rgb;
+    palette[static_cast<unsigned char>(xpm[i][0])] = rgb;
   }
   TBitmap picture;
   picture.SetSize(width, height);
@@ -72,9 +75,9 @@ TBitmap IconFromXpm(const char* const* xpm) {
     const char* row = xpm[1 + colors + y];
     if (std::strlen(row) != static_cast<std::size_t>(width)) throw EInvalidGraphic();
     for (int x = 0; x < width; ++x) {
-      const auto color = palette.find(row[x]);
-      if (color == palette.end()) throw EInvalidGraphic();
-      picture.ScanLine(y)[x] = color->second;
+      const std::optional<std::uint32_t>& color = palette[static_cast<unsigned char>(row[x])];
+      if (!color) throw EInvalidGraphic();
+      picture.ScanLine(y)[x] = *color;
     }
   }
   return picture;
