@@ -21,6 +21,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 from pathlib import Path
 
@@ -93,6 +94,84 @@ def ReadLine(reader, bound, what):
     return line.decode().strip()
 
 
+# GNOME Shell 43 starts ibus-daemon with GLib.spawn_async and a child-setup function in
+# JavaScript, which runs in the forked copy of the shell before its exec. A lock that another
+# thread of the shell held at the fork (GObject's type lock, in the hang seen on 2 loaded cores)
+# is never released in that copy, so the copy waits forever, and the shell's main loop with it,
+# waiting for the exec: no D-Bus call is answered, Xwayland gets no roundtrip, the shell never
+# starts. Such a copy shows itself: a child of the shell still running the shell's program, with
+# one thread, asleep on a futex that no thread is left to wake. Ended, it lets the shell go on as
+# after a child that ran (GLib takes the closed pipe for an exec).
+
+def ReadProc(path):
+    try:
+        return Path(path).read_text(errors="replace")
+    except OSError:
+        return ""
+
+
+def StuckCopy(child, program):
+    """Whether process child is a copy of program that can never wake: one thread, on a futex."""
+    try:
+        exe = os.readlink(f"/proc/{child}/exe")
+    except OSError:
+        return False
+    threads = [line.split(":", 1)[1].strip() for line in ReadProc(f"/proc/{child}/status").splitlines()
+               if line.startswith("Threads:")]
+    return exe == program and threads == ["1"] and "futex" in ReadProc(f"/proc/{child}/wchan")
+
+
+def Children(pid):
+    """The children of every thread of pid (a thread that forked is their parent)."""
+    return [int(c) for task in Path(f"/proc/{pid}/task").glob("*") for c in ReadProc(task / "children").split()]
+
+
+def Alive(pid):
+    """Whether pid runs: a zombie has ended, only its parent has not read its status yet."""
+    stat = ReadProc(f"/proc/{pid}/stat")
+    return bool(stat) and stat.rpartition(") ")[2][:1] not in ("Z", "X")
+
+
+def GnomeProgram():
+    """The program GNOME Shell runs as, its link followed as /proc/PID/exe names it."""
+    found = shutil.which("gnome-shell")
+    return os.path.realpath(found) if found else None
+
+
+def GnomeUnstick(shell, program, stop, say, step=0.2):
+    """Ends each child of shell stuck as StuckCopy tells, until shell ends or stop is set;
+    says each it ended."""
+    while Alive(shell) and not stop.is_set():
+        for child in Children(shell):
+            if not StuckCopy(child, program):
+                continue
+            try:
+                os.kill(child, signal.SIGKILL)
+            except ProcessLookupError:
+                continue
+            say(f"{program}'s forked child {child} waited forever before its exec: ended it")
+        stop.wait(step)
+
+
+class TGnomeWatch:
+    """GnomeUnstick in a thread of its own, beside the shell whose pid it is given."""
+
+    def __init__(self, shell, program=None, say=print):
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=GnomeUnstick, args=(shell, program or GnomeProgram(), self.stop, say),
+                                       daemon=True)
+        self.thread.start()
+
+    def Ended(self, bound):
+        """Whether the watch has ended (its shell gone) within bound seconds."""
+        self.thread.join(bound)
+        return not self.thread.is_alive()
+
+    def close(self):
+        self.stop.set()
+        self.thread.join()
+
+
 class TSession:
     def __init__(self, out, screen="1024x768x24"):
         self.out = Path(out)
@@ -101,6 +180,7 @@ class TSession:
         self.processes = []  # in the order started; ended the other way round
         self.desktop = "nowm"
         self.desktopProcess = None
+        self.unstick = None
         runtime = self.folder / "r"
         runtime.mkdir(mode=0o700)
         # Nothing of the machine's own session: its display, its buses, its desktop's name.
@@ -275,12 +355,12 @@ class TSession:
         self.env.update(XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_DESKTOP="gnome")
 
     def _WatchGnome(self, shell):
-        """The watch beside GNOME Shell for a forked copy of it stuck before its exec (session.sh
-        has it, and its test), running as long as the shell does; ended after it by close()."""
-        command = f'source "{E2E}/session.sh"; session_gnome_unstick {shell.pid}'
-        self._Start(["bash", "-c", command], "gnome-unstick.log")
-        # Ended after the shell, which may fork again as it ends.
-        self.processes.insert(self.processes.index(shell), self.processes.pop())
+        """The watch beside GNOME Shell for a forked copy of it stuck before its exec (GnomeUnstick),
+        for as long as the shell runs; close() stops it after the shell, which may fork again as
+        it ends."""
+        said = open(self.out / "gnome-unstick.log", "a")
+        self.unstick = TGnomeWatch(shell.pid, say=lambda line: (said.write(line + "\n"), said.flush()))
+        self.unstickLog = said
 
     def _LeaveOverview(self, log, bound):
         """GNOME Shell opens in its overview; once its start is complete (its log says so),
@@ -387,6 +467,11 @@ class TSession:
         for process in reversed(self.processes):
             EndProcess(process)
         self.processes = []
+        # The shell's watch after the shell: it may fork again as it ends.
+        if self.unstick:
+            self.unstick.close()
+            self.unstickLog.close()
+            self.unstick = None
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def __enter__(self):
