@@ -479,3 +479,51 @@ class TSession:
 
     def __exit__(self, *_):
         self.close()
+
+
+def Run(command, screen, out=None):
+    """COMMAND in a session of its own (an Xvfb screen of screen, the buses, a runtime folder),
+    its environment the session's; the session ended after it, or when this is asked to end.
+    The command's exit status."""
+    logs = Path(out) if out else None
+    folder = None
+    if logs is None:
+        folder = tempfile.mkdtemp(prefix="dn-run-", dir="/tmp")
+        logs = Path(folder)
+    child = None
+
+    def End(number, _frame):
+        # Asked to end (a test's bound): the command first, then the session, by the finally below.
+        if child and child.poll() is None:
+            child.terminate()
+        raise SystemExit(128 + number)
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, End)
+    try:
+        with TSession(logs, screen) as session:
+            child = subprocess.Popen(command, env=session.env)
+            status = child.wait()
+            return status if status >= 0 else 128 - status
+    finally:
+        if child and child.poll() is None:
+            EndProcess(child)
+        if folder:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    import argparse
+    parser = argparse.ArgumentParser(description="A command in a desktop session of its own.")
+    commands = parser.add_subparsers(dest="what", required=True)
+    run = commands.add_parser("run", help="run COMMAND with DISPLAY, the session bus and XDG_RUNTIME_DIR "
+                                          "of a session of its own, ended after it")
+    run.add_argument("--screen", default="1280x1024x24", help="the Xvfb screen, WxHxD")
+    run.add_argument("--out", help="where the session's logs go (else a folder removed after)")
+    run.add_argument("command", nargs="+")
+    arguments = parser.parse_args()
+    return Run(arguments.command, arguments.screen, arguments.out)
+
+
+if __name__ == "__main__":
+    import sys
+    sys.exit(main())
