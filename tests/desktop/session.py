@@ -231,8 +231,11 @@ class TSession:
                 os.close(writer)
 
     def _StartXvfb(self, screen):
-        # -noreset: the server must not reset (dropping the accessibility bus's root property,
-        # and leaving a new client waiting) when its last client goes.
+        # -displayfd picks a free display and takes no lock file, so another X server that picks
+        # its number by lock files may think ours free and remove our socket file as it tries it.
+        # A server that resets when its last client goes then makes that socket anew, and never
+        # reads the next client accepted on the old one: that client waits for ever. A reset
+        # would also drop the accessibility bus's root property. -noreset: nothing made anew.
         number = self._StartReporting(["Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
                                       "-displayfd", "xvfb.log", "Xvfb")
         self.xvfb = self.processes[-1]
