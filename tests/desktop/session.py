@@ -11,8 +11,12 @@ a reader asks for it), and, if asked, a window manager or GNOME Shell on that di
    session.EndA11yBus(); session.AskA11yBus()    # the accessibility bus ended, then asked for again
    session.close()
 
-Its runtime folder (the buses' and the desktop's sockets) is a short folder of its own under
-/tmp, never under the build tree, so that a session starts from a checkout at any path and two
+   session.py run --screen 1280x1024x24 -- COMMAND   # a shell script's display, buses and runtime
+                                                     # folder, the session ended after COMMAND
+
+Beside GNOME Shell runs a watch that ends a forked copy of the shell stuck before its exec
+(GnomeUnstick). The runtime folder (the buses' and the desktop's sockets) is a short folder of
+its own under /tmp, never under the build tree, so that a session starts from a checkout at any path and two
 runs on one machine never meet. Every wait prints the state it waited for when it ends at its
 bound; close() ends what the session started, by pid, and nothing else."""
 import os
