@@ -10,16 +10,17 @@ set -euo pipefail
 self=$(realpath "$0")
 cd "$(dirname "$self")/.."
 
-# The Windows program's tests run under Wine in a prefix of their own.
-UnderWine() (
-  source scripts/xvfb.sh
-  source scripts/wine-env.sh
-  XvfbStart  # first: Wine's desktop binds to the display it meets first
-  trap 'WineEnvStop; XvfbStop' EXIT
-  WineEnvStart
-  WineEnvNoWindowManager  # none runs on this display
-  "$@"
-)
+# The Windows program's tests run under Wine in a prefix of their own, on the display of a
+# session of their own (tests/desktop/session.py run).
+UnderWine() {
+  # The display first: Wine's desktop binds to the display it meets first.
+  /usr/bin/python3 tests/desktop/session.py run -- bash -c '
+    source scripts/wine-env.sh
+    trap WineEnvStop EXIT
+    WineEnvStart
+    WineEnvNoWindowManager  # none runs on this display
+    "$@"' under-wine "$@"
+}
 
 # One backend's stage, named by the list's first column.
 backend_stage() {

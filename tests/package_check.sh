@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as a person gets it: its files and fields, the checks Debian runs
-# on it, and the extracted program dancing its bundled picture under Xvfb.
+# on it, and the extracted program on the desktops (desktop/package_rows.py): dancing its
+# bundled picture under Xvfb, and closed by its title bar's button on GNOME Shell's Wayland.
 #   package_check.sh SOURCE-DIR BUILD-DIR OUT-DIR
 set -euo pipefail
 source_dir=$(realpath "$1") build=$(realpath "$2") out=$(realpath -m "$3")
@@ -9,7 +10,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 step() { echo "-- $*"; }
 
 # scripts/test.sh installs all of these: a missing one is a fault of the machine, not a pass.
-for tool in dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli readelf man Xvfb xdotool import convert; do
+for tool in dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli readelf man Xvfb xdotool identify gnome-shell; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
 done
 
@@ -110,53 +111,8 @@ done
 zcat "$root/usr/share/doc/danse/changelog.gz" | head -1 | grep -q "^danse ($version) " || fail "changelog's first entry is not $version"
 grep -q '^Format: .*copyright-format/1.0/' "$root/usr/share/doc/danse/copyright" || fail "copyright is not machine-readable"
 
-step "the extracted program, started as the menu starts it, dances under Xvfb"
-source "$source_dir/scripts/xvfb.sh"
-source "$source_dir/tests/e2e/screen.sh"
-danse_pid=
-cleanup() { [ -z "$danse_pid" ] || kill "$danse_pid" 2>/dev/null || true; XvfbStop; }
-trap cleanup EXIT
-XvfbStart 1024x768x24 || fail "Xvfb did not start"
+# The program on the desktops, each in a session of its own.
 folder=$root$(sed -n 's/^Path=//p' "$desktop")
-(cd "$folder" && exec "$root/usr/bin/danse") >"$out/danse.log" 2>&1 &
-danse_pid=$!
-wait_for 60 bash -c 'xdotool search --name "^Vue$" >/dev/null' || fail "no window Vue"
-window=$(xdotool search --name '^Vue$' | head -1)
-eval "$(xdotool getwindowgeometry --shell "$window")"
-cx=$X cy=$Y
-wait_for 60 screen_pixel_is start $((cx + 16)) $((cy + 8)) = 000000 || fail "the button is not drawn"
-error_box() { xdotool search --name '^danse$' >/dev/null && import -window root "$out/error-box.png" && echo "an error box (see $out/error-box.png)"; }
-xdotool mousemove $((cx + 60)) $((cy + 24)) click 1
-first=$(convert "$root/usr/share/danse/mademoiselle.bmp" -format '%[hex:u.p{0,0}]' info: | cut -c1-6)
-wait_for 60 screen_pixel_is opening $((cx + 100)) $((cy + 100)) = "$first" || fail "no picture at (100,100); $(error_box)"
-wait_for 120 screen_pixel_is stretched $((cx + 600)) $((cy + 300)) ! FFFFFF || fail "no stretched frame reached x=600; $(error_box)"
-! error_box >/dev/null || fail "$(error_box)"
-kill -0 "$danse_pid" || fail "the program ended"
-kill "$danse_pid"
-wait "$danse_pid" 2>/dev/null || true
-danse_pid=
-
-step "the extracted program natively on GNOME Shell's Wayland: a title bar with a close button"
-XvfbStop
-source "$source_dir/tests/e2e/input.sh"
-source "$source_dir/tests/e2e/session.sh"
-cleanup() { [ -z "$danse_pid" ] || kill "$danse_pid" 2>/dev/null || true; session_stop; }
-session_start_gnome_wayland "$out/gnome" 1280x1024 || fail "GNOME Shell did not start"
-(cd "$folder" && SDL_VIDEODRIVER=wayland exec "$root/usr/bin/danse") >"$out/danse-wayland.log" 2>&1 &
-danse_pid=$!
-# libdecor's title bar is part of the window GNOME Shell lists: 24 pixels above the client area.
-# The list read whole: grep -q would leave the lister writing to a closed pipe.
-titled() { "$source_dir/tests/e2e/gnome_shell.py" windows | grep -x 'Vue|680x465|focus|wayland' >/dev/null; }
-wait_for 60 titled || fail "no Vue with a title bar: $("$source_dir/tests/e2e/gnome_shell.py" windows); $(head -3 "$out/danse-wayland.log")"
-located() { shot wayland && "$source_dir/tests/e2e/find_form.py" "$out/wayland.png" >"$out/form" 2>/dev/null; }
-wait_for 60 located || fail "the window is not on the screen"
-read -r cx cy <"$out/form"
-# The close button: the title bar's last, 17 pixels in from its right end.
-click $((cx + 663)) $((cy - 12))
-status=0
-timeout 60 tail --pid="$danse_pid" -f /dev/null || fail "its close button did not end it"
-wait "$danse_pid" || status=$?
-danse_pid=
-[ $status = 0 ] || fail "ended with status $status: $(head -3 "$out/danse-wayland.log")"
-[ ! -s "$out/danse-wayland.log" ] || fail "it printed: $(head -3 "$out/danse-wayland.log")"
-echo "PASS: $(basename "$deb"), screenshots $out/stretched.png and $out/wayland.png"
+/usr/bin/python3 "$source_dir/tests/desktop/package_rows.py" --root "$root" --folder "$folder" --out "$out/desktops" ||
+  fail "the extracted program on the desktops"
+echo "PASS: $(basename "$deb"), screenshots $out/desktops/xvfb/stretched.png and $out/desktops/gnome/wayland.png"

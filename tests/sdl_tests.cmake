@@ -111,9 +111,9 @@ add_test(NAME e2e_wayland_density
           --out ${CMAKE_CURRENT_BINARY_DIR}/e2e-wayland-density)
 set_tests_properties(e2e_wayland_density PROPERTIES TIMEOUT 900)
 
-# The watch beside GNOME Shell's sessions (session.sh) tells a forked copy that
+# The watch beside GNOME Shell's sessions (session.py) tells a forked copy that
 # can never wake from one that sleeps or may be woken, against stand-in children.
-add_test(NAME session_unstick COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/session_unstick_test.sh)
+add_test(NAME session_unstick COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/desktop/session_unstick_test.py)
 set_tests_properties(session_unstick PROPERTIES TIMEOUT 300)
 
 # The program's start, and its end where the session fails it (no display, no font, a silent

@@ -37,7 +37,7 @@ int StartXvfb() {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(number[0]);
     const std::string fd = std::to_string(number[1]);
-    // -noreset, as scripts/xvfb.sh says why.
+    // -noreset, as tests/desktop/session.py says why.
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp", "-noreset",
            static_cast<char*>(nullptr));
     _exit(127);

@@ -53,7 +53,7 @@ add_test(NAME windows_packages
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/win32_packages_e2e.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
           $<TARGET_FILE:win32-probe> ${CMAKE_CURRENT_BINARY_DIR}/windows-packages)
 set_tests_properties(windows_packages PROPERTIES LABELS package RESOURCE_LOCK display TIMEOUT 900)
+# Copies under other names: each box titled with its copy's name, each ended by a sent WM_CLOSE.
 add_test(NAME e2e_wine_renamed
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/win32_renamed_e2e.sh $<TARGET_FILE:danse> $<TARGET_FILE:win32-probe>
-          ${CMAKE_CURRENT_BINARY_DIR}/e2e-wine-renamed)
-set_tests_properties(e2e_wine_renamed PROPERTIES RESOURCE_LOCK display TIMEOUT 300)
+  COMMAND ${DANSE_WINE_CHECK} --ppi 96 --renamed --out ${CMAKE_CURRENT_BINARY_DIR}/e2e-wine-renamed)
+set_tests_properties(e2e_wine_renamed PROPERTIES TIMEOUT 300)

@@ -11,8 +11,12 @@ a reader asks for it), and, if asked, a window manager or GNOME Shell on that di
    session.EndA11yBus(); session.AskA11yBus()    # the accessibility bus ended, then asked for again
    session.close()
 
-Its runtime folder (the buses' and the desktop's sockets) is a short folder of its own under
-/tmp, never under the build tree, so that a session starts from a checkout at any path and two
+   session.py run --screen 1280x1024x24 -- COMMAND   # a shell script's display, buses and runtime
+                                                     # folder, the session ended after COMMAND
+
+Beside GNOME Shell runs a watch that ends a forked copy of the shell stuck before its exec
+(GnomeUnstick). The runtime folder (the buses' and the desktop's sockets) is a short folder of
+its own under /tmp, never under the build tree, so that a session starts from a checkout at any path and two
 runs on one machine never meet. Every wait prints the state it waited for when it ends at its
 bound; close() ends what the session started, by pid, and nothing else."""
 import os
@@ -21,6 +25,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 from pathlib import Path
 
@@ -93,6 +98,84 @@ def ReadLine(reader, bound, what):
     return line.decode().strip()
 
 
+# GNOME Shell 43 starts ibus-daemon with GLib.spawn_async and a child-setup function in
+# JavaScript, which runs in the forked copy of the shell before its exec. A lock that another
+# thread of the shell held at the fork (GObject's type lock, in the hang seen on 2 loaded cores)
+# is never released in that copy, so the copy waits forever, and the shell's main loop with it,
+# waiting for the exec: no D-Bus call is answered, Xwayland gets no roundtrip, the shell never
+# starts. Such a copy shows itself: a child of the shell still running the shell's program, with
+# one thread, asleep on a futex that no thread is left to wake. Ended, it lets the shell go on as
+# after a child that ran (GLib takes the closed pipe for an exec).
+
+def ReadProc(path):
+    try:
+        return Path(path).read_text(errors="replace")
+    except OSError:
+        return ""
+
+
+def StuckCopy(child, program):
+    """Whether process child is a copy of program that can never wake: one thread, on a futex."""
+    try:
+        exe = os.readlink(f"/proc/{child}/exe")
+    except OSError:
+        return False
+    threads = [line.split(":", 1)[1].strip() for line in ReadProc(f"/proc/{child}/status").splitlines()
+               if line.startswith("Threads:")]
+    return exe == program and threads == ["1"] and "futex" in ReadProc(f"/proc/{child}/wchan")
+
+
+def Children(pid):
+    """The children of every thread of pid (a thread that forked is their parent)."""
+    return [int(c) for task in Path(f"/proc/{pid}/task").glob("*") for c in ReadProc(task / "children").split()]
+
+
+def Alive(pid):
+    """Whether pid runs: a zombie has ended, only its parent has not read its status yet."""
+    stat = ReadProc(f"/proc/{pid}/stat")
+    return bool(stat) and stat.rpartition(") ")[2][:1] not in ("Z", "X")
+
+
+def GnomeProgram():
+    """The program GNOME Shell runs as, its link followed as /proc/PID/exe names it."""
+    found = shutil.which("gnome-shell")
+    return os.path.realpath(found) if found else None
+
+
+def GnomeUnstick(shell, program, stop, say, step=0.2):
+    """Ends each child of shell stuck as StuckCopy tells, until shell ends or stop is set;
+    says each it ended."""
+    while Alive(shell) and not stop.is_set():
+        for child in Children(shell):
+            if not StuckCopy(child, program):
+                continue
+            try:
+                os.kill(child, signal.SIGKILL)
+            except ProcessLookupError:
+                continue
+            say(f"{program}'s forked child {child} waited forever before its exec: ended it")
+        stop.wait(step)
+
+
+class TGnomeWatch:
+    """GnomeUnstick in a thread of its own, beside the shell whose pid it is given."""
+
+    def __init__(self, shell, program=None, say=print):
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=GnomeUnstick, args=(shell, program or GnomeProgram(), self.stop, say),
+                                       daemon=True)
+        self.thread.start()
+
+    def Ended(self, bound):
+        """Whether the watch has ended (its shell gone) within bound seconds."""
+        self.thread.join(bound)
+        return not self.thread.is_alive()
+
+    def close(self):
+        self.stop.set()
+        self.thread.join()
+
+
 class TSession:
     def __init__(self, out, screen="1024x768x24"):
         self.out = Path(out)
@@ -101,6 +184,7 @@ class TSession:
         self.processes = []  # in the order started; ended the other way round
         self.desktop = "nowm"
         self.desktopProcess = None
+        self.unstick = None
         runtime = self.folder / "r"
         runtime.mkdir(mode=0o700)
         # Nothing of the machine's own session: its display, its buses, its desktop's name.
@@ -151,8 +235,11 @@ class TSession:
                 os.close(writer)
 
     def _StartXvfb(self, screen):
-        # -noreset: the server must not reset (dropping the accessibility bus's root property,
-        # and leaving a new client waiting) when its last client goes.
+        # -displayfd picks a free display and takes no lock file, so another X server that picks
+        # its number by lock files may think ours free and remove our socket file as it tries it.
+        # A server that resets when its last client goes then makes that socket anew, and never
+        # reads the next client accepted on the old one: that client waits for ever. A reset
+        # would also drop the accessibility bus's root property. -noreset: nothing made anew.
         number = self._StartReporting(["Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
                                       "-displayfd", "xvfb.log", "Xvfb")
         self.xvfb = self.processes[-1]
@@ -275,12 +362,12 @@ class TSession:
         self.env.update(XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_DESKTOP="gnome")
 
     def _WatchGnome(self, shell):
-        """The watch beside GNOME Shell for a forked copy of it stuck before its exec (session.sh
-        has it, and its test), running as long as the shell does; ended after it by close()."""
-        command = f'source "{E2E}/session.sh"; session_gnome_unstick {shell.pid}'
-        self._Start(["bash", "-c", command], "gnome-unstick.log")
-        # Ended after the shell, which may fork again as it ends.
-        self.processes.insert(self.processes.index(shell), self.processes.pop())
+        """The watch beside GNOME Shell for a forked copy of it stuck before its exec (GnomeUnstick),
+        for as long as the shell runs; close() stops it after the shell, which may fork again as
+        it ends."""
+        said = open(self.out / "gnome-unstick.log", "a")
+        self.unstick = TGnomeWatch(shell.pid, say=lambda line: (said.write(line + "\n"), said.flush()))
+        self.unstickLog = said
 
     def _LeaveOverview(self, log, bound):
         """GNOME Shell opens in its overview; once its start is complete (its log says so),
@@ -387,6 +474,11 @@ class TSession:
         for process in reversed(self.processes):
             EndProcess(process)
         self.processes = []
+        # The shell's watch after the shell: it may fork again as it ends.
+        if self.unstick:
+            self.unstick.close()
+            self.unstickLog.close()
+            self.unstick = None
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def __enter__(self):
@@ -394,3 +486,51 @@ class TSession:
 
     def __exit__(self, *_):
         self.close()
+
+
+def Run(command, screen, out=None):
+    """COMMAND in a session of its own (an Xvfb screen of screen, the buses, a runtime folder),
+    its environment the session's; the session ended after it, or when this is asked to end.
+    The command's exit status."""
+    logs = Path(out) if out else None
+    folder = None
+    if logs is None:
+        folder = tempfile.mkdtemp(prefix="dn-run-", dir="/tmp")
+        logs = Path(folder)
+    child = None
+
+    def End(number, _frame):
+        # Asked to end (a test's bound): the command first, then the session, by the finally below.
+        if child and child.poll() is None:
+            child.terminate()
+        raise SystemExit(128 + number)
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, End)
+    try:
+        with TSession(logs, screen) as session:
+            child = subprocess.Popen(command, env=session.env)
+            status = child.wait()
+            return status if status >= 0 else 128 - status
+    finally:
+        if child and child.poll() is None:
+            EndProcess(child)
+        if folder:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    import argparse
+    parser = argparse.ArgumentParser(description="A command in a desktop session of its own.")
+    commands = parser.add_subparsers(dest="what", required=True)
+    run = commands.add_parser("run", help="run COMMAND with DISPLAY, the session bus and XDG_RUNTIME_DIR "
+                                          "of a session of its own, ended after it")
+    run.add_argument("--screen", default="1280x1024x24", help="the Xvfb screen, WxHxD")
+    run.add_argument("--out", help="where the session's logs go (else a folder removed after)")
+    run.add_argument("command", nargs="+")
+    arguments = parser.parse_args()
+    return Run(arguments.command, arguments.screen, arguments.out)
+
+
+if __name__ == "__main__":
+    import sys
+    sys.exit(main())

@@ -105,6 +105,60 @@ class TSessionTest(unittest.TestCase):
         self.assertEqual(program.returncode, 3)
 
 
+class TRunTest(unittest.TestCase):
+    """session.py run: a command in a session of its own, for the shell scripts' displays."""
+    SESSION_PY = Path(sessions.__file__)
+
+    def setUp(self):
+        self.logs = tempfile.mkdtemp(prefix="danse-run-test-")
+
+    def tearDown(self):
+        subprocess.run(["rm", "-rf", self.logs], check=True)
+
+    def testTheCommandHasTheSessionAndItsStatusIsPassedOn(self):
+        # What the command saw: its screen, its bus answering, its runtime folder.
+        script = ('xdpyinfo | grep -o "dimensions: *[0-9x]*"; echo "$XDG_RUNTIME_DIR"; '
+                  'dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetId '
+                  '>/dev/null && echo bus; exit 3')
+        done = subprocess.run(["/usr/bin/python3", str(self.SESSION_PY), "run", "--screen", "800x600x24",
+                               "--out", self.logs, "--", "sh", "-c", script],
+                              env={k: v for k, v in os.environ.items() if k != "DISPLAY"},
+                              capture_output=True, text=True, timeout=120)
+        self.assertEqual(done.returncode, 3, done.stderr)
+        screen, runtime, bus = done.stdout.split("\n")[:3]
+        self.assertEqual(screen.split(), ["dimensions:", "800x600"])
+        self.assertTrue(runtime.startswith("/tmp/dn-"), runtime)
+        self.assertEqual(bus, "bus")
+        # Ended after it: its folder is gone.
+        self.assertFalse(Path(runtime).exists())
+
+    def testAskedToEndItEndsTheCommandAndTheSession(self):
+        told = Path(self.logs) / "told"
+        runner = subprocess.Popen(["/usr/bin/python3", str(self.SESSION_PY), "run", "--out", self.logs, "--",
+                                   "sh", "-c", f'echo $$ "$XDG_RUNTIME_DIR" >{told}.tmp && mv {told}.tmp {told}; '
+                                   'exec sleep 300'])
+        own, command = [], None
+        try:
+            sessions.WaitFor("the command to start", lambda: told.exists(), 60)
+            command, runtime = told.read_text().split()
+            # Xvfb and the session bus, beside the command.
+            own = [pid for pid in sessions.Children(runner.pid) if pid != int(command)]
+            self.assertEqual(len(own), 2, own)
+            runner.terminate()
+            self.assertEqual(runner.wait(60), 128 + signal.SIGTERM)
+            self.assertFalse(Alive(int(command)))
+            self.assertFalse(any(Alive(pid) for pid in own))
+            self.assertFalse(Path(runtime).exists())
+        finally:
+            if runner.poll() is None:
+                runner.kill()
+                runner.wait()
+            # Whatever a failing run left behind, ours by pid.
+            for pid in own + ([int(command)] if command else []):
+                if Alive(pid):
+                    os.kill(pid, signal.SIGKILL)
+
+
 class TEnvironmentTest(unittest.TestCase):
     def testNoneTakesANameAway(self):
         self.assertEqual(sessions.Environment({"DISPLAY": ":1", "HOME": "/h"}, {"DISPLAY": None, "A": "b"}),

@@ -5,10 +5,11 @@ the picture, the window and its native button where Windows says and as X shows 
 the error box (answered only once Windows has it active with OK focused; Vue active again with
 its button focused after it), the keyboard pressing the button, a dance at the screen's pixels,
 its trail, and Alt+F4; with --shots, the README's pictures of PICTURES cut out of the rows'
-screenshots. Every size and place comes from the table of figures (tests/figures/density.json);
-every wait is for a state Windows or the X server tells.
+screenshots; with --renamed, instead, the rows of RENAMED: copies under other names, each box
+titled with its copy's own name. Every size and place comes from the table of figures
+(tests/figures/density.json); every wait is for a state Windows or the X server tells.
 
-   wine_check.py --ppi 192 --out DIR --danse EXE --win32-probe PROBE --picture P [--icon ICO] [--shots DIR]
+   wine_check.py --ppi 192 --out DIR --danse EXE --win32-probe PROBE --picture P [--icon ICO] [--shots DIR] [--renamed]
 
 Exit 0: every row passed; 1: a row failed (its name, why, and the program's last lines)."""
 import argparse
@@ -378,6 +379,56 @@ STORY = [
 ]
 
 
+# Copies of danse.exe under other names: a copy's file name | the title of its box.
+RENAMED = (
+    ("danse.exe", "danse"),
+    ("dänse.exe", "dänse"),
+    ("danse (1).exe", "danse (1)"),
+    ("ÉTÉ.EXE", "ÉTÉ"),
+)
+
+
+def RenamedCopy(name, title):
+    """Started with no picture, a press shows the box titled with the copy's own name, Return
+    dismisses it, and a WM_CLOSE sent by another program (as a task manager or the session's end
+    does) ends it within 5 s, status 0."""
+    def row(story):
+        desktop = story.desktop
+        copy = story.out / name
+        shutil.copy(story.danse, copy)
+        desktop.tools["danse"] = str(copy)
+        try:
+            story.Launch()
+            story.Click(story.f["click"])
+            titles = lambda: desktop.Probe("boxes")
+            story.Wait("an error box", titles, 60, titles)
+            Check(titles() == [title], f"the box is titled {titles()}, not {title!r}")
+            print(f"   box titled {title!r}")
+            box = desktop.Box(title)
+            try:
+                desktop.WaitKeys(box)
+            except sessions.TimedOut as error:
+                raise Failed(f"the box does not have the keyboard: {error}") from None
+            desktop.Press("Return")
+            story.Wait("Return to dismiss the box", lambda: not desktop.Probe("boxes"), 60, titles)
+            Check(desktop.Probe("close", "Vue") is not None, "no window Vue to close")
+            ended = story.program.Ended(5)
+            Check(ended, "still running 5 s after a sent WM_CLOSE")
+            Check(ended[0] == 0, f"exit status {ended[0]}")
+            story.program = None
+        finally:
+            desktop.tools["danse"] = story.danse
+            copy.unlink()
+    return row
+
+
+def RunRenamed(story):
+    # File names reach Wine as UTF-8 whatever the caller's locale.
+    story.desktop.env["LC_ALL"] = "C.UTF-8"
+    rows = [(f"a copy named {name}", RenamedCopy(name, title)) for name, title in RENAMED]
+    return RunRows(story, rows, "renamed copies under Wine", (Failed, sessions.TimedOut, subprocess.CalledProcessError))
+
+
 def Run(story):
     rows = [(what, row) for what, row, densities, needsIcon in STORY
             if story.ppi in densities and (story.icon or not needsIcon)
@@ -395,6 +446,7 @@ def main():
     parser.add_argument("--win32-probe", required=True)
     parser.add_argument("--icon", help="the .ico built into danse.exe, to check the window's icons against")
     parser.add_argument("--shots", help="a folder for the README's pictures this density takes")
+    parser.add_argument("--renamed", action="store_true", help="the rows of copies under other names instead")
     args = parser.parse_args()
     # Ended from outside, it still ends the prefix's programs and its session.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
@@ -408,7 +460,8 @@ def main():
         print(f"-- display {desktop.env['DISPLAY']}, Wine prefix {desktop.env['WINEPREFIX']}", flush=True)
         pictures = readme.TPictures(Path(args.shots).resolve()) if args.shots else None
         story = TStory(desktop, args.ppi, out, args.picture, args.icon, pictures)
-        return Run(story)
+        story.danse = tools["danse"]
+        return RunRenamed(story) if args.renamed else Run(story)
     finally:
         if story and story.program:
             story.program.Kill()

@@ -34,6 +34,7 @@ class TWineDesktop(desktops.TX11Desktop):
         self.launched = 0
         self.log = "wine.log"
         self.titles = {}  # X window id -> its Windows title, for the probe
+        self.boxes = {BOX}  # the titles the probe asks of as message boxes
         self.server = None
         # Its display first: Wine's desktop process binds to the display it meets first.
         self.session = sessions.TSession(out, screen)
@@ -107,7 +108,7 @@ class TWineDesktop(desktops.TX11Desktop):
         title = self.titles.get(window)
         if title is None:
             return None
-        return self.Probe("box" if title == BOX else "window", title)
+        return self.Probe("box" if title in self.boxes else "window", title)
 
     @staticmethod
     def Field(lines, key):
@@ -124,6 +125,14 @@ class TWineDesktop(desktops.TX11Desktop):
             self.titles = {w: t for w, t in self.titles.items() if t != title}
             self.titles[window] = title
         return window
+
+    def Box(self, title):
+        """A message box known by Windows' title alone, for what Windows says of it (a copy of the
+        program under another name titles its box with that name, which X's search would take for
+        a pattern)."""
+        self.boxes.add(title)
+        self.titles[f"box {title}"] = title
+        return f"box {title}"
 
     def _Rectangle(self, window, key):
         value = self.Field(self.Said(window), key)
@@ -161,7 +170,7 @@ class TWineDesktop(desktops.TX11Desktop):
             return False, f"Windows knows no visible {self.titles.get(window)}"
         focus = self.XFocus()
         state = [f"X focus {focus}", *said]
-        if self.titles[window] == BOX:
+        if self.titles[window] in self.boxes:
             ready = "active yes" in said and 'focus "OK"' in said
         else:
             ready = "active yes" in said and any(l.startswith("child Button ") and l.endswith(" focus=yes")

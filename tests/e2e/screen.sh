@@ -13,15 +13,10 @@ wait_for() {
   done
 }
 
-# The whole screen, as the desktop composes it: from the X screen, or from
-# GNOME Shell where it has the screen to itself (SESSION_SCREEN, session.sh).
+# The whole screen, as the X server composes it.
 shot() {
-  if [ "${SESSION_SCREEN:-}" = gnome ]; then
-    "$(dirname "${BASH_SOURCE[0]}")/gnome_shell.py" shot "$out/$1.png"
-  else
-    # Bounded: an X server can leave a new client unanswered, and a wait asks again.
-    DISPLAY=${SESSION_SCREEN:-$DISPLAY} timeout 30 import -window root "$out/$1.png"
-  fi
+  # Bounded: an X server can leave a new client unanswered, and a wait asks again.
+  timeout 30 import -window root "$out/$1.png"
 }
 # The colour of a pixel of a screenshot, as RRGGBB.
 pixel() { convert "$out/$1.png" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6; }
