@@ -106,9 +106,9 @@ TEN_PAUSES = """(() => { const start = performance.now();
 # is what every frame of a dance does. A pixel of a canvas of the bench's own, in a corner of the
 # page, changes at each frame. An engine may run its frames at another pace while nothing is
 # painted: WebKitGTK's come every 16.0 ms then, every 16.7 ms (60 Hz) once each one paints. The
-# mean interval of each run of 15 frames, the least of 8 runs: a clock of whole milliseconds
-# (Firefox, WebKit) gives no single interval of 16.7 ms, and a loaded machine holds up some runs'
-# frames, which a floor must not count.
+# mean of 120 intervals, those over 1.5 times their median left out (a frame the machine held up,
+# which a floor must not count): a clock of whole milliseconds (Firefox, WebKit) gives no single
+# interval of 16.7 ms, but a mean of them.
 DISPLAY_FRAME = """
 new Promise((resolve) => {
   const probe = document.createElement("canvas");
@@ -117,16 +117,16 @@ new Promise((resolve) => {
   document.body.append(probe);
   const context = probe.getContext("2d");
   const times = [];
-  const RUN = 15, RUNS = 8;
   const tick = () => {
     times.push(performance.now());
     context.fillStyle = times.length % 2 ? "#000" : "#fff";
     context.fillRect(0, 0, 1, 1);
-    if (times.length <= RUN * RUNS) { requestAnimationFrame(tick); return; }
+    if (times.length <= 120) { requestAnimationFrame(tick); return; }
     probe.remove();
-    const runs = [];
-    for (let i = 0; i < RUN * RUNS; i += RUN) runs.push((times[i + RUN] - times[i]) / RUN);
-    resolve(Math.min(...runs));
+    const intervals = times.slice(1).map((t, i) => t - times[i]);
+    const median = [...intervals].sort((a, b) => a - b)[60];
+    const kept = intervals.filter((interval) => interval <= 1.5 * median);
+    resolve(kept.reduce((sum, interval) => sum + interval, 0) / kept.length);
   };
   requestAnimationFrame(tick);
 })
