@@ -289,6 +289,7 @@ def main():
         timePauses()  # the timer's own warm-up: the engine optimises the loop after a few runs
         for dance in range(args.dances):
             before = timePauses()
+            framesBefore = browser.Eval(DISPLAY_FRAME)
             first = browser.Eval("window.__danse.puts.length")
             browser.Click(*centre)
             ends = f"window.__danse.ends.filter((end) => end.drawings > {first})"
@@ -310,17 +311,21 @@ def main():
             # Pauses timed in the same page just before and just after the dance, while the page is idle.
             pauses = before + timePauses()
             pause = statistics.median(pauses)
+            # Its display frame likewise, the lesser: a machine busy on one side of the dance slows
+            # the frames there, which its floor must not count.
+            danceFrame = min(framesBefore, browser.Eval(DISPLAY_FRAME))
             # To the press's end, which waits for its last frame painted as for every other.
             wall = end["t"] - start
             ownFrames = sum(1 for a, b in zip(frames, frames[1:]) if b > a)
             print(f"dance {dance + 1}: {wall / 1000:.2f} s; one pause {pause:.2f} ms (median of"
                   f" {min(pauses):.2f}..{max(pauses):.2f}, each the mean of 10);"
                   f" {wall / FRAMES - pause:.2f} ms more a frame;"
-                  f" ratio {wall / (FRAMES * pause):.3f} (at least {max(1, displayFrame / pause):.3f},"
-                  f" its floor; ÷ floor {wall / (FRAMES * max(pause, displayFrame)):.3f});"
+                  f" ratio {wall / (FRAMES * pause):.3f} (at least {max(1, danceFrame / pause):.3f},"
+                  f" its floor, with a display frame of {danceFrame:.2f} ms;"
+                  f" ÷ floor {wall / (FRAMES * max(pause, danceFrame)):.3f});"
                   f" drawings in a frame of their own {ownFrames}/{shown}"
                   + (f"; {FRAMES - shown} frame(s) outside the client area" if shown < FRAMES else ""))
-            print(f"  {Distribution(puts, displayFrame)}")
+            print(f"  {Distribution(puts, danceFrame)}")
             if args.trace:
                 ticks = browser.Eval(f"window.__danse.ticks.filter((t) => t >= {puts[0]} && t <= {puts[-1]} + 100)")
                 resumed = browser.Eval(f"window.__danse.resumed.filter((t) => t >= {puts[0]} && t <= {puts[-1]} + 100)")
