@@ -15,9 +15,10 @@ whose goal is at most 1.10, with the least it can be (each frame is shown, so a 
 display frame at least, where the pause is shorter) and the dance against that floor, the
 distribution of the intervals between its frames in display frames (one display frame: the
 page's animation frames' pace while each paints) and how many of its drawings were each painted
-in an animation frame of their own; with --trace, also where each frame's time goes. On a slow link it also prints, against their goals, the time to the button ready on a
-first visit and from each press to its first drawing (the first press of a visit reads the
-picture whole, a later one asks whether it changed)."""
+in an animation frame of their own; with --trace, also where each frame's time goes. On a slow
+link it also prints, against their goals, the time to the button ready on a first visit and from
+each press to its first drawing (the first press of a visit reads the picture whole, a later one
+asks whether it changed)."""
 import argparse
 import bisect
 import gzip
