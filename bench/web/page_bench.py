@@ -2,7 +2,7 @@
 """The web build's speed, measured in the page in a browser engine.
 
    page_bench.py [BUILD-DIR] [--engine chromium|firefox|webkit] [--dances N] [--ratio R]
-                 [--server nginx] [--network fast-3g]
+                 [--server nginx] [--network fast-3g] [--trace]
                  (BUILD-DIR: build/web; R: the screen's devicePixelRatio, 2 for a screen at 2x,
                  on a 1440 x 900 viewport, in the engines that emulate a device; nginx: the web zip
                  of the build, served by Debian's nginx under a subfolder, its precompressed files
@@ -12,13 +12,15 @@ Prints, for the built site: its transfer size gzipped (the wasm, and the whole s
 font), the time from the page's start to the button ready, and for each dance its wall time
 against 400 pauses timed in the same page (the dance's pause code, loaded beside the program),
 whose goal is at most 1.10, with the least it can be (each frame is shown, so a frame takes one
-display frame at least, where the pause is shorter), the distribution of the intervals between
-its frames in display frames (one display frame: the median interval of the page's animation
-frames while it is idle) and how many of its drawings were each painted in an animation frame of
-their own. On a slow link it also prints, against their goals, the time to the button ready on a
-first visit and from each press to its first drawing (the first press of a visit reads the
-picture whole, a later one asks whether it changed)."""
+display frame at least, where the pause is shorter) and the dance against that floor, the
+distribution of the intervals between its frames in display frames (one display frame: the
+page's animation frames' pace while each paints) and how many of its drawings were each painted
+in an animation frame of their own; with --trace, also where each frame's time goes. On a slow
+link it also prints, against their goals, the time to the button ready on a first visit and from
+each press to its first drawing (the first press of a visit reads the picture whole, a later one
+asks whether it changed)."""
 import argparse
+import bisect
 import gzip
 import json
 import statistics
@@ -50,8 +52,13 @@ LATER_PRESS_GOAL = 0.4
 # nothing, so a count of drawings does not tell it.
 RECORDER = """
 (() => {
-  const record = window.__danse = {ready: null, puts: [], frames: [], frame: 0, clicks: [], ends: []};
-  const tick = () => { record.frame++; requestAnimationFrame(tick); };
+  const record = window.__danse = {ready: null, puts: [], frames: [], frame: 0, clicks: [], ends: [], ticks: [],
+                                   resumed: [], putCosts: []};
+  const tick = () => {
+    record.frame++;
+    if (record.tracing) record.ticks.push(performance.now());
+    requestAnimationFrame(tick);
+  };
   requestAnimationFrame(tick);
   const focus = HTMLElement.prototype.focus;
   HTMLElement.prototype.focus = function (...args) {
@@ -60,8 +67,10 @@ RECORDER = """
   };
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    const start = performance.now();
     put.apply(this, args);
     if (this.canvas.isConnected) {
+      if (record.tracing) record.putCosts.push(performance.now() - start);
       record.puts.push(performance.now());
       record.frames.push(record.frame);
     }
@@ -94,8 +103,39 @@ TEN_PAUSES = """(() => { const start = performance.now();
   for (let i = 0; i < 10; ++i) window.__pauseTimer._TimePause();
   return (performance.now() - start) / 10; })()"""
 
-# The median interval of 60 animation frames of the idle page: one display frame.
+# One display frame: how often the page's animation frames come while each of them paints, which
+# is what every frame of a dance does. A pixel of a canvas of the bench's own, in a corner of the
+# page, changes at each frame. An engine may run its frames at another pace while nothing is
+# painted: WebKitGTK's come every 16.0 ms then, every 16.7 ms (60 Hz) once each one paints. The
+# mean of 120 intervals, those over 1.5 times their median left out (a frame the machine held up,
+# which a floor must not count): a clock of whole milliseconds (Firefox, WebKit) gives no single
+# interval of 16.7 ms, but a mean of them.
 DISPLAY_FRAME = """
+new Promise((resolve) => {
+  const probe = document.createElement("canvas");
+  probe.width = probe.height = 1;
+  probe.style.cssText = "position: fixed; left: 0; top: 0; width: 1px; height: 1px";
+  document.body.append(probe);
+  const context = probe.getContext("2d");
+  const times = [];
+  const tick = () => {
+    times.push(performance.now());
+    context.fillStyle = times.length % 2 ? "#000" : "#fff";
+    context.fillRect(0, 0, 1, 1);
+    if (times.length <= 120) { requestAnimationFrame(tick); return; }
+    probe.remove();
+    const intervals = times.slice(1).map((t, i) => t - times[i]);
+    const median = [...intervals].sort((a, b) => a - b)[60];
+    const kept = intervals.filter((interval) => interval <= 1.5 * median);
+    resolve(kept.reduce((sum, interval) => sum + interval, 0) / kept.length);
+  };
+  requestAnimationFrame(tick);
+})
+"""
+
+# The median interval of 60 animation frames of the page while it paints nothing: printed beside
+# the display frame, the pace an engine may keep only while idle.
+IDLE_FRAME = """
 new Promise((resolve) => {
   const times = [];
   const tick = (t) => { times.push(t); if (times.length < 61) requestAnimationFrame(tick);
@@ -146,6 +186,47 @@ def Distribution(puts, displayFrame):
             f" ms p50 {at(0.5):.1f} p90 {at(0.9):.1f} p99 {at(0.99):.1f} max {ordered[-1]:.1f}")
 
 
+# With --trace: each time the page's wait for a painted frame hands back to the program, when the
+# pause of the next frame begins.
+TRACE = """(() => {
+  window.__danse.tracing = true;
+  const painted = DansePage.painted;
+  DansePage.painted = () => painted().then(() => { window.__danse.resumed.push(performance.now()); });
+})()"""
+
+
+def Spread(values):
+    ordered = sorted(values)
+    at = lambda share: ordered[min(len(ordered) - 1, int(share * len(ordered)))]
+    return f"mean {statistics.fmean(values):.2f} p50 {at(0.5):.1f} p90 {at(0.9):.1f} max {ordered[-1]:.1f}"
+
+
+def FirstFrom(times, start):
+    at = bisect.bisect_left(times, start)
+    return times[at] if at < len(times) else None
+
+
+def Phases(puts, ticks, resumed):
+    """Where each frame's time goes, from one drawing put on the canvas to the next: to the animation
+    frame that follows the put, from that frame's callbacks to the program running again (the paint,
+    and the task after it), and the next pause and drawing."""
+    toFrame, toResume, toPut = [], [], []
+    for put, following in zip(puts, puts[1:]):
+        # The first at the put's time or after it: a clock of whole milliseconds may give a frame
+        # that runs at once after the put the same time.
+        tick = FirstFrom(ticks, put)
+        resume = FirstFrom(resumed, put)
+        if tick is None or resume is None or not put <= tick <= resume <= following:
+            continue
+        toFrame.append(tick - put)
+        toResume.append(resume - tick)
+        toPut.append(following - resume)
+    if not toFrame:
+        return "no frame traced"
+    return (f"{len(toFrame)} frames, ms: put to its animation frame {Spread(toFrame)}; that frame to the program"
+            f" again {Spread(toResume)}; the pause and drawing {Spread(toPut)}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", nargs="?", default=str(site_copy.ROOT / "build" / "web"))
@@ -154,6 +235,9 @@ def main():
     parser.add_argument("--ratio", type=float, default=1)
     parser.add_argument("--server", choices=("serve-site", "nginx"), default="serve-site")
     parser.add_argument("--network", choices=sorted(NETWORKS))
+    parser.add_argument("--trace", action="store_true",
+                        help="also print where each frame's time goes: to its animation frame, to the program"
+                             " running again, and the pause")
     args = parser.parse_args()
     # Stopped from outside, it still closes the browser and its display.
     signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(f"stopped by signal {number}"))
@@ -195,14 +279,18 @@ def main():
             width = browser.Eval("document.querySelector('canvas').width")
             print(f"devicePixelRatio {args.ratio}: the canvas {width} pixels wide")
         browser.Eval(LOAD_TIMER)
+        if args.trace:
+            browser.Eval(TRACE)
         displayFrame = browser.Eval(DISPLAY_FRAME)
-        print(f"one display frame: {displayFrame:.2f} ms")
+        print(f"one display frame: {displayFrame:.2f} ms while each frame paints"
+              f" ({browser.Eval(IDLE_FRAME):.2f} ms while the page paints nothing)")
         centre = browser.Eval("(r => [r.left + r.width / 2, r.top + r.height / 2])("
                               "document.querySelector('button').getBoundingClientRect())")
         timePauses = lambda: [browser.Eval(TEN_PAUSES) for _ in range(4)]
         timePauses()  # the timer's own warm-up: the engine optimises the loop after a few runs
         for dance in range(args.dances):
             before = timePauses()
+            framesBefore = browser.Eval(DISPLAY_FRAME)
             first = browser.Eval("window.__danse.puts.length")
             browser.Click(*centre)
             ends = f"window.__danse.ends.filter((end) => end.drawings > {first})"
@@ -224,16 +312,26 @@ def main():
             # Pauses timed in the same page just before and just after the dance, while the page is idle.
             pauses = before + timePauses()
             pause = statistics.median(pauses)
+            # Its display frame likewise, the lesser: a machine busy on one side of the dance slows
+            # the frames there, which its floor must not count.
+            danceFrame = min(framesBefore, browser.Eval(DISPLAY_FRAME))
             # To the press's end, which waits for its last frame painted as for every other.
             wall = end["t"] - start
             ownFrames = sum(1 for a, b in zip(frames, frames[1:]) if b > a)
             print(f"dance {dance + 1}: {wall / 1000:.2f} s; one pause {pause:.2f} ms (median of"
                   f" {min(pauses):.2f}..{max(pauses):.2f}, each the mean of 10);"
                   f" {wall / FRAMES - pause:.2f} ms more a frame;"
-                  f" ratio {wall / (FRAMES * pause):.3f} (at least {max(1, displayFrame / pause):.3f});"
+                  f" ratio {wall / (FRAMES * pause):.3f} (at least {max(1, danceFrame / pause):.3f},"
+                  f" its floor, with a display frame of {danceFrame:.2f} ms;"
+                  f" ÷ floor {wall / (FRAMES * max(pause, danceFrame)):.3f});"
                   f" drawings in a frame of their own {ownFrames}/{shown}"
                   + (f"; {FRAMES - shown} frame(s) outside the client area" if shown < FRAMES else ""))
-            print(f"  {Distribution(puts, displayFrame)}")
+            print(f"  {Distribution(puts, danceFrame)}")
+            if args.trace:
+                ticks = browser.Eval(f"window.__danse.ticks.filter((t) => t >= {puts[0]} && t <= {puts[-1]} + 100)")
+                resumed = browser.Eval(f"window.__danse.resumed.filter((t) => t >= {puts[0]} && t <= {puts[-1]} + 100)")
+                costs = browser.Eval(f"window.__danse.putCosts.slice(-{len(puts)})")
+                print(f"  {Phases(puts, ticks, resumed)}; of which the put {Spread(costs)}")
     finally:
         browser.close()
         site.close()
