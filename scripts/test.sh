@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds danse and runs every test: each backend of platform/backends.txt a stage, its preset
-# built and its tests run by CTest (the Windows program's under Wine). With cores enough, the web
-# stage (the longest: the page in three engines) runs beside the others, its output kept in
-# build/web-stage.log and shown whole once it ends; on fewer cores the stages run one after
-# another, in the list's order, as they would only slow each other. Any stage failing fails the
-# whole.
+# built and its tests run by CTest (the Windows program's under Wine). With cores enough, the
+# stages run side by side: the first in the list here, each other one's output kept in
+# build/<backend>-stage.log and shown whole, in the list's order, once it ends; on fewer cores
+# they run one after another, in the list's order, as they would only slow each other. Any stage
+# failing fails the whole.
 #   scripts/test.sh            DANSE_TEST_STAGES=serial|side-by-side to choose
 set -euo pipefail
 self=$(realpath "$0")
@@ -59,20 +59,26 @@ case $stages in
     ;;
   side-by-side)
     mkdir -p build
-    log=build/web-stage.log
-    echo "== the web stage runs beside the others; its output, in $log, follows theirs =="
-    # In a process group of its own, so that an interrupted run ends it whole.
-    setsid bash "$self" --stage web >"$log" 2>&1 </dev/null &
-    web=$!
-    trap 'kill -TERM -- -"$web" 2>/dev/null || true' EXIT
-    failed=()
-    for backend in "${backends[@]}"; do
-      [ "$backend" = web ] || stage "$backend" || failed+=("$backend")
+    first=${backends[0]}
+    others=("${backends[@]:1}")
+    echo "== the ${others[*]} stage(s) run beside the $first stage; their output, in build/<backend>-stage.log, follows =="
+    # Each in a process group of its own, so that an interrupted run ends them whole.
+    pids=()
+    for backend in "${others[@]}"; do
+      setsid bash "$self" --stage "$backend" >"build/$backend-stage.log" 2>&1 </dev/null &
+      pids+=($!)
     done
-    wait "$web" || failed+=(web)
+    trap 'for pid in "${pids[@]}"; do kill -TERM -- -"$pid" 2>/dev/null || true; done' EXIT
+    failed=()
+    stage "$first" || failed+=("$first")
+    for i in "${!others[@]}"; do
+      wait "${pids[$i]}" || failed+=("${others[$i]}")
+    done
     trap - EXIT
-    echo "== the web stage =="
-    cat "$log"
+    for backend in "${others[@]}"; do
+      echo "== the $backend stage =="
+      cat "build/$backend-stage.log"
+    done
     if [ ${#failed[@]} -gt 0 ]; then
       echo "== failed: ${failed[*]} =="
       exit 1

@@ -3,10 +3,14 @@
 # hundreds of quick cases: the run then ends with its longest row, not behind it. CTest
 # learns the real figures from the next run on; these only order, they limit nothing.
 set(DANSE_TEST_COSTS
-  # The page in each engine, and the web zip's page in each: the longest by far.
-  web_page_chromium=140 web_page_firefox=150 web_page_webkit=150
-  web_package_chromium=140 web_package_firefox=150 web_package_webkit=150
+  # The page in each engine, and the web zip's page in each: the longest by far; then the
+  # sessions after the page's (a large font, the app, the notices).
   web_nginx_chromium=130 web_nginx_firefox=150 web_nginx_webkit=140
+  web_nginx_chromium_app=35 web_nginx_firefox_app=40 web_nginx_webkit_app=40
+  web_page_chromium=120 web_page_firefox=130 web_page_webkit=130
+  web_package_chromium=120 web_package_firefox=130 web_package_webkit=130
+  web_page_chromium_app=30 web_page_firefox_app=35 web_page_webkit_app=35
+  web_package_chromium_app=30 web_package_firefox_app=35 web_package_webkit_app=35
   # The end-to-end rows on the desktops, on denser screens, for readers, and the packages.
   e2e_mutter=39 e2e_gnome_xwayland=28 e2e_kwin_xwayland=27 e2e_gnome_x11=26 e2e_xfwm4=26
   e2e_kwin_x11=25 e2e_openbox=24 e2e_nowm=22 e2e_kwin_wayland=20 e2e_gnome_wayland=20

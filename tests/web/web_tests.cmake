@@ -36,32 +36,67 @@ add_test(NAME web_worker_version
           ${CMAKE_CURRENT_BINARY_DIR}/web-worker-version)
 set_tests_properties(web_worker_version PROPERTIES LABELS web)
 
-# The page in each engine, one test apiece on the same table, served from a copy
-# of the site that the check changes (the picture replaced, removed, made a
-# folder). An engine that is not installed says so and counts as skipped. Chromium's
-# also takes the README's picture of the page (scripts/screenshots.sh copies it into docs/).
+# The page in each engine on the same table, served from a copy of the site that the check
+# changes (the picture replaced, removed, made a folder). Two tests an engine, side by side, each
+# with a copy of its own: the page's session (web_page_<engine>), and the sessions after it
+# (web_page_<engine>_app: the page at a reader's large font, installed as an app, and its notices
+# where it cannot start), which would otherwise wait for the page's some 150 s of dances. An
+# engine that is not installed says so and counts as skipped. The page's session also takes the
+# README's picture of the page (scripts/screenshots.sh copies Chromium's into docs/).
+set(DANSE_PAGE_PARTS "page:page" "app:large-font,app,notice")
 foreach(engine chromium firefox webkit)
-  add_test(NAME web_page_${engine}
-    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/page_check.py ${DANSE_SITE_DIR}
-            ${CMAKE_CURRENT_BINARY_DIR}/web-page --engines ${engine}
-            --shots ${CMAKE_CURRENT_BINARY_DIR}/web-page/${engine}-pictures)
-  set_tests_properties(web_page_${engine} PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 1200)
+  foreach(part ${DANSE_PAGE_PARTS})
+    string(REPLACE ":" ";" part ${part})
+    list(GET part 0 suffix)
+    list(GET part 1 sessions)
+    set(name web_page_${engine})
+    if(NOT suffix STREQUAL "page")
+      set(name ${name}_${suffix})
+    endif()
+    set(shots)
+    if(suffix STREQUAL "page")
+      set(shots --shots ${CMAKE_CURRENT_BINARY_DIR}/web-page/${engine}-pictures)
+    endif()
+    add_test(NAME ${name}
+      COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/page_check.py ${DANSE_SITE_DIR}
+              ${CMAKE_CURRENT_BINARY_DIR}/web-${suffix} --engines ${engine} --sessions ${sessions} ${shots})
+    set_tests_properties(${name} PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 1200)
+  endforeach()
 endforeach()
 
-# The web zip of this build, unpacked and checked as above, one test an engine.
+# The web zip of this build, unpacked and checked as above, in the same two tests an engine,
+# each making and unpacking a zip of its own.
 foreach(engine chromium firefox webkit)
-  add_test(NAME web_package_${engine}
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
-            ${CMAKE_CURRENT_BINARY_DIR}/web-package-${engine} ${engine})
-  set_tests_properties(web_package_${engine} PROPERTIES LABELS "web;package" SKIP_RETURN_CODE 77 TIMEOUT 1200)
+  foreach(part ${DANSE_PAGE_PARTS})
+    string(REPLACE ":" ";" part ${part})
+    list(GET part 0 suffix)
+    list(GET part 1 sessions)
+    set(name web_package_${engine})
+    if(NOT suffix STREQUAL "page")
+      set(name ${name}_${suffix})
+    endif()
+    add_test(NAME ${name}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
+              ${CMAKE_CURRENT_BINARY_DIR}/${name} ${engine} --sessions ${sessions})
+    set_tests_properties(${name} PROPERTIES LABELS "web;package" SKIP_RETURN_CODE 77 TIMEOUT 1200)
+  endforeach()
 endforeach()
 
 # The same zip served by Debian's nginx under a subfolder, its precompressed files sent as they
 # are, the picture revalidated (304) and compressed on the fly, through the same rows (offline,
-# a file that does not come, a trickled picture among them): one test per engine.
+# a file that does not come, a trickled picture among them), in the same two tests an engine.
 foreach(engine chromium firefox webkit)
-  add_test(NAME web_nginx_${engine}
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
-            ${CMAKE_CURRENT_BINARY_DIR}/web-nginx-${engine} ${engine} --server nginx)
-  set_tests_properties(web_nginx_${engine} PROPERTIES LABELS "web;package" SKIP_RETURN_CODE 77 TIMEOUT 1800)
+  foreach(part ${DANSE_PAGE_PARTS})
+    string(REPLACE ":" ";" part ${part})
+    list(GET part 0 suffix)
+    list(GET part 1 sessions)
+    set(name web_nginx_${engine})
+    if(NOT suffix STREQUAL "page")
+      set(name ${name}_${suffix})
+    endif()
+    add_test(NAME ${name}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
+              ${CMAKE_CURRENT_BINARY_DIR}/${name} ${engine} --server nginx --sessions ${sessions})
+    set_tests_properties(${name} PROPERTIES LABELS "web;package" SKIP_RETURN_CODE 77 TIMEOUT 1800)
+  endforeach()
 endforeach()
