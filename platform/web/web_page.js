@@ -221,7 +221,6 @@ var DansePage = {
       scale = Math.max(0.05, Math.min((room.clientWidth - margin) / width, (room.clientHeight - margin) / height));
     }
     room.style.setProperty("--danse-scale", String(scale));
-    DansePage.layCanvas(scale);
     const centred = (roomSize, size) => Math.max(0, Math.round((roomSize - size * scale) / 2 * devicePixelRatio)) /
                                         devicePixelRatio;
     // The holder takes the room the window shows in, which its scale does not change.
@@ -229,14 +228,6 @@ var DansePage = {
       left: centred(room.clientWidth, width) + "px", top: centred(room.clientHeight, height) + "px",
       width: width * scale + "px", height: height * scale + "px",
     });
-  },
-
-  // The canvas in a layer of its own where it shows one of its pixels a screen pixel: a drawing
-  // then updates that layer alone, where in the page's layer WebKit paints again all that lies
-  // under the changed rectangle, the window's blurred shadow too, which made its frames late on a
-  // busy machine. Scaled, the page paints it: WebKit's compositor would smooth a layer's pixels.
-  layCanvas(scale) {
-    DansePage.canvas.style.willChange = scale == 1 ? "transform" : "auto";
   },
 
   // The icon, in the canvas's byte order, as the favicon and in the title bar.
