@@ -48,11 +48,12 @@ foreach(ppi 144 192)
     COMMAND ${DANSE_WINE_CHECK} --ppi ${ppi} --out ${CMAKE_CURRENT_BINARY_DIR}/e2e-wine-density-${ppi})
 endforeach()
 set_tests_properties(e2e_wine e2e_wine_density_144 e2e_wine_density_192 PROPERTIES TIMEOUT 600)
-# The zip and the installer, built from this build and tried as a user would.
+# The zip and the installer, built from this build and tried as a user would, in a session and
+# prefix of their own; the story at 1x runs from the unpacked zip among them.
 add_test(NAME windows_packages
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/win32_packages_e2e.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
-          $<TARGET_FILE:win32-probe> ${CMAKE_CURRENT_BINARY_DIR}/windows-packages)
-set_tests_properties(windows_packages PROPERTIES LABELS package RESOURCE_LOCK display TIMEOUT 900)
+  COMMAND ${DANSE_WINE_CHECK} --ppi 96 --icon ${PROJECT_BINARY_DIR}/app/danse.ico --packages ${PROJECT_BINARY_DIR}
+          --out ${CMAKE_CURRENT_BINARY_DIR}/windows-packages)
+set_tests_properties(windows_packages PROPERTIES LABELS package TIMEOUT 900)
 # Copies under other names: each box titled with its copy's name, each ended by a sent WM_CLOSE.
 add_test(NAME e2e_wine_renamed
   COMMAND ${DANSE_WINE_CHECK} --ppi 96 --renamed --out ${CMAKE_CURRENT_BINARY_DIR}/e2e-wine-renamed)

@@ -6,10 +6,14 @@ the error box (answered only once Windows has it active with OK focused; Vue act
 its button focused after it), the keyboard pressing the button, a dance at the screen's pixels,
 its trail, and Alt+F4; with --shots, the README's pictures of PICTURES cut out of the rows'
 screenshots; with --renamed, instead, the rows of RENAMED: copies under other names, each box
-titled with its copy's own name. Every size and place comes from the table of figures
-(tests/figures/density.json); every wait is for a state Windows or the X server tells.
+titled with its copy's own name; with --packages BUILD, instead, the rows of PACKAGES: the Windows
+files of that mingw build as a user gets them (the install rules, the zip and the story run from
+where it was unpacked, the installer, the Start menu's shortcut, the uninstaller). Every size and
+place comes from the table of figures (tests/figures/density.json); every wait is for a state
+Windows or the X server tells.
 
-   wine_check.py --ppi 192 --out DIR --danse EXE --win32-probe PROBE --picture P [--icon ICO] [--shots DIR] [--renamed]
+   wine_check.py --ppi 192 --out DIR --danse EXE --win32-probe PROBE --picture P [--icon ICO] [--shots DIR]
+                 [--renamed | --packages MINGW-BUILD [--source DIR]]
 
 Exit 0: every row passed; 1: a row failed (its name, why, and the program's last lines)."""
 import argparse
@@ -429,11 +433,203 @@ def RunRenamed(story):
     return RunRows(story, rows, "renamed copies under Wine", (Failed, sessions.TimedOut, subprocess.CalledProcessError))
 
 
-def Run(story):
-    rows = [(what, row) for what, row, densities, needsIcon in STORY
+def StoryRows(story):
+    """The rows of STORY that run at the story's density, with what it was given."""
+    return [(what, row) for what, row, densities, needsIcon in STORY
             if story.ppi in densities and (story.icon or not needsIcon)
             and (story.pictures or not getattr(row, "picture", False))]
-    return RunRows(story, rows, f"{story.ppi} under Wine",
+
+
+def Run(story):
+    return RunRows(story, StoryRows(story), f"{story.ppi} under Wine",
+                   (Failed, sessions.TimedOut, subprocess.CalledProcessError))
+
+
+# The Windows files as a user gets them. What they hold, by name, sorted: the install rules' tree,
+# the zip's top level, the installed folder; and the uninstall key's values.
+INSTALL_RULES = ["bin/danse.exe", "bin/mademoiselle.bmp"]
+ZIPPED = ["LISEZMOI.txt", "danse.exe", "mademoiselle.bmp"]
+INSTALLED = ["danse.exe", "mademoiselle.bmp", "uninstall.exe"]
+UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\danse"
+
+
+def UninstallValues(folder, version):
+    """The uninstall key's values the installer writes: as Windows' Apps list reads them."""
+    return {
+        "DisplayName": "danse",
+        "DisplayIcon": f"{folder}\\danse.exe",
+        "DisplayVersion": version,
+        "Publisher": "danse maintainers",
+        "UninstallString": f'"{folder}\\uninstall.exe"',
+        "NoModify": "0x1",
+        "NoRepair": "0x1",
+    }
+
+
+class TPackages:
+    """The files built from one mingw build, and where the rows put and find them."""
+
+    def __init__(self, build, source, out):
+        self.build = Path(build).resolve()
+        self.source = Path(source).resolve()
+        self.out = Path(out)
+        cache = (self.build / "CMakeCache.txt").read_text()
+        found = re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.+)$", cache, re.M)
+        Check(found, f"no project version in {self.build}/CMakeCache.txt")
+        self.version = found.group(1)
+        self.zip = self.out / "dist" / f"danse-{self.version}-windows-x64.zip"
+        self.setup = self.out / "dist" / f"danse-{self.version}-setup.exe"
+        self.unzipped = self.out / "unzipped"
+        self.folder = None  # the installed folder, as Windows names it
+        self.installed = None  # and as Linux does
+        self.shortcut = None
+
+
+def Tool(command, what, bound=300, cwd=None):
+    """A Linux tool run to its end; what it printed, or the row fails with it."""
+    try:
+        done = subprocess.run(command, capture_output=True, text=True, timeout=bound, cwd=cwd)
+    except subprocess.TimeoutExpired:
+        raise Failed(f"{what}: still running after {bound} s") from None
+    Check(done.returncode == 0, f"{what} failed ({done.returncode}): {(done.stdout + done.stderr)[-500:]}")
+    return done.stdout
+
+
+def Files(folder):
+    return sorted(str(path.relative_to(folder)) for path in Path(folder).rglob("*") if path.is_file())
+
+
+def InstallRules(story):
+    """The Windows install rules: the program and its picture, nothing for a Linux desktop."""
+    packages, tree = story.packages, story.packages.out / "install"
+    Tool(["cmake", "--install", str(packages.build), "--prefix", str(tree)], "cmake --install")
+    print(f"   {' '.join(Files(tree))}")
+    Check(Files(tree) == INSTALL_RULES, f"cmake --install gives {Files(tree)}, not {INSTALL_RULES}")
+
+
+def BuildPackages(story):
+    packages = story.packages
+    Tool(["bash", str(packages.source / "packaging" / "windows" / "build.sh"), str(packages.out / "dist"),
+          str(packages.build)], "packaging/windows/build.sh")
+    for path in (packages.zip, packages.setup):
+        Check(path.is_file(), f"build.sh did not leave {path}")
+
+
+def Zipped(story):
+    """The zip's top level: the program, its picture and LISEZMOI.txt, no folder; then unpacked,
+    as a user does, for the story run from there."""
+    packages = story.packages
+    listed = sorted(Tool(["unzip", "-Z1", str(packages.zip)], "unzip -Z1").split())
+    print(f"   {' '.join(listed)}")
+    Check(listed == ZIPPED, f"the zip holds {listed}, not {ZIPPED}")
+    Tool(["unzip", "-q", str(packages.zip), "-d", str(packages.unzipped)], "unzip")
+    story.desktop.tools["danse"] = str(packages.unzipped / "danse.exe")
+    story.picture = packages.unzipped / "mademoiselle.bmp"
+    with Image.open(story.picture) as image:
+        story.first = desktops.Pixel(image.convert("RGB"), 0, 0)
+
+
+def WindowsPath(desktop, text):
+    """What Windows makes of a path with %VARIABLES%, as a Linux path too: (Windows', Linux')."""
+    status, said = desktop._Wine(["wine", "cmd", "/c", f"echo {text}"], 120)
+    lines = [line.strip("\r ") for line in said.splitlines() if line.strip("\r ")]
+    Check(status == 0 and lines, f"cmd /c echo {text} ({status}): {said[-300:]}")
+    status, unix = desktop._Wine(["winepath", "-u", lines[-1]], 120)
+    Check(status == 0 and unix.strip(), f"winepath -u {lines[-1]} ({status}): {unix[-300:]}")
+    return lines[-1], Path(unix.strip().splitlines()[-1])
+
+
+def Install(story):
+    """setup.exe /S in the prefix: the program, the bundled picture and the uninstaller in the
+    user's programs folder, the Start menu's shortcut."""
+    desktop, packages = story.desktop, story.packages
+    status, said = desktop._Wine(["wine", str(packages.setup), "/S"], 300)
+    Check(status == 0, f"setup.exe /S failed ({status}): {said[-300:]}")
+    folder, _ = WindowsPath(desktop, "%LOCALAPPDATA%")
+    packages.folder = folder + "\\Programs\\danse"
+    _, packages.installed = WindowsPath(desktop, packages.folder)
+    _, menu = WindowsPath(desktop, "%APPDATA%\\Microsoft\\Windows\\Start Menu\\Programs")
+    packages.shortcut = menu / "danse.lnk"
+    print(f"   {packages.installed}: {' '.join(Files(packages.installed))}")
+    Check(Files(packages.installed) == INSTALLED, f"installed: {Files(packages.installed)}, not {INSTALLED}")
+    bundled = packages.source / "samples" / "mademoiselle.bmp"
+    Check((packages.installed / "mademoiselle.bmp").read_bytes() == bundled.read_bytes(), "not the bundled picture")
+    Check(packages.shortcut.is_file(), f"no Start menu shortcut {packages.shortcut}")
+
+
+def RegistryValues(desktop, key):
+    """A key's values as reg query prints them: {name: value}; None when there is no such key."""
+    status, said = desktop._Wine(["wine", "reg", "query", key], 120)
+    if status != 0:
+        return None
+    values = {}
+    for line in said.splitlines():
+        fields = line.strip("\r").split(None, 2)
+        if len(fields) == 3 and fields[1].startswith("REG_"):
+            values[fields[0]] = fields[2]
+    return values
+
+
+def UninstallKey(story):
+    values = RegistryValues(story.desktop, UNINSTALL_KEY)
+    Check(values is not None, f"no key {UNINSTALL_KEY}")
+    print("\n".join(f"   {name}={value}" for name, value in sorted(values.items())))
+    expected = UninstallValues(story.packages.folder, story.packages.version)
+    wrong = {name: values.get(name) for name, value in expected.items() if values.get(name) != value}
+    Check(not wrong, f"the uninstall key has {wrong}, not {[expected[name] for name in wrong]}")
+
+
+def FromShortcut(story):
+    """Started from the Start menu's shortcut, a press dances the installed picture; closed by a
+    sent WM_CLOSE, handled once the dance is over, the program then ends."""
+    desktop = story.desktop
+    with Image.open(story.packages.installed / "mademoiselle.bmp") as image:
+        first = desktops.Pixel(image.convert("RGB"), 0, 0)
+    # From a folder without the picture: the one the dance shows is the shortcut's folder's.
+    status, said = desktop._Wine(["wine", "start", "/unix", str(story.packages.shortcut)], 120, cwd=story.out)
+    Check(status == 0, f"wine start of the shortcut failed ({status}): {said[-300:]}")
+    story.window = desktop.FindWindow("Vue", 60)
+    Check(story.window, "no window Vue")
+    # A click before the window is active and its button made would be lost.
+    story.VueTakesKeys()
+    story.corner = story.Client()[:2]
+    story.Click(story.f["click"])
+    story.WaitPixel("installed", story.f["opening"], first, what="the installed picture where the dance opens")
+    boxes = desktop.Probe("boxes")
+    Check(not boxes, f"an error box: {boxes}")
+    Check(desktop.Probe("close", "Vue") is not None, "no window Vue to close")
+    story.Wait("the program to end", lambda: not desktop.Shown("Vue"), 120)
+
+
+def Uninstall(story):
+    """uninstall.exe /S: no file, folder, shortcut or key left. It runs a copy of itself from the
+    temporary folder and returns at once."""
+    desktop, packages = story.desktop, story.packages
+    status, said = desktop._Wine(["wine", str(packages.installed / "uninstall.exe"), "/S"], 300)
+    Check(status == 0, f"uninstall.exe /S failed ({status}): {said[-300:]}")
+    left = lambda: Files(packages.installed) if packages.installed.exists() else None
+    story.Wait(f"{packages.installed} to go", lambda: not packages.installed.exists(), 60, left)
+    Check(not packages.shortcut.exists(), "the shortcut is still there")
+    Check(RegistryValues(desktop, UNINSTALL_KEY) is None, "the uninstall key is still there")
+
+
+def PackageRows(story):
+    """The rows of the packages, the story at 1x run from the unpacked zip among them."""
+    unzipped = [(f"the unzipped program: {what}", row) for what, row in StoryRows(story)]
+    return [
+        ("the Windows install rules: the program and its picture", InstallRules),
+        ("the zip and the installer built", BuildPackages),
+        ("the zip: the program, its picture and LISEZMOI.txt at the top level", Zipped),
+        *unzipped,
+        ("setup.exe /S: the files and the Start menu's shortcut", Install),
+        ("the uninstall key", UninstallKey),
+        ("started from the Start menu's shortcut, a press dances the installed picture", FromShortcut),
+        ("uninstall.exe /S: nothing left", Uninstall),
+    ]
+
+
+def RunPackages(story):
+    return RunRows(story, PackageRows(story), "the Windows packages under Wine",
                    (Failed, sessions.TimedOut, subprocess.CalledProcessError))
 
 
@@ -447,7 +643,12 @@ def main():
     parser.add_argument("--icon", help="the .ico built into danse.exe, to check the window's icons against")
     parser.add_argument("--shots", help="a folder for the README's pictures this density takes")
     parser.add_argument("--renamed", action="store_true", help="the rows of copies under other names instead")
+    parser.add_argument("--packages", metavar="MINGW-BUILD", help="the rows of that build's Windows files instead")
+    parser.add_argument("--source", default=str(HERE.parent.parent),
+                        help="the sources the packages are built from (their scripts and bundled picture)")
     args = parser.parse_args()
+    if args.packages and (args.renamed or args.ppi != 96 or args.shots):
+        parser.error("--packages runs at 96, without --renamed or --shots")
     # Ended from outside, it still ends the prefix's programs and its session.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     out = Path(args.out).resolve()
@@ -461,6 +662,9 @@ def main():
         pictures = readme.TPictures(Path(args.shots).resolve()) if args.shots else None
         story = TStory(desktop, args.ppi, out, args.picture, args.icon, pictures)
         story.danse = tools["danse"]
+        if args.packages:
+            story.packages = TPackages(args.packages, args.source, out)
+            return RunPackages(story)
         return RunRenamed(story) if args.renamed else Run(story)
     finally:
         if story and story.program:

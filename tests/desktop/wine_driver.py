@@ -75,12 +75,12 @@ class TWineDesktop(desktops.TX11Desktop):
         if status != 0:
             raise RuntimeError(f"reg add {key} {value} ({status}): {said[-300:]}")
 
-    def _Wine(self, command, bound):
+    def _Wine(self, command, bound, cwd=None):
         """A Wine tool run to its end: (its status, or None past bound; what it printed). Into a
         file, not a pipe: the prefix's services a first start leaves running hold a pipe open."""
         said = self.out / "wine-tool.out"
         with open(said, "wb") as output:
-            process = subprocess.Popen(command, env=self.env, stdout=output, stderr=subprocess.STDOUT)
+            process = subprocess.Popen(command, env=self.env, stdout=output, stderr=subprocess.STDOUT, cwd=cwd)
         try:
             status = process.wait(timeout=bound)
         except subprocess.TimeoutExpired:
