@@ -16,8 +16,8 @@ foreach(ppi 144 192)
   set_tests_properties(backend_contract_test_${ppi} PROPERTIES TIMEOUT 300)
 endforeach()
 
-# What follows runs the real program, in the prefix and on the display of
-# scripts/test.sh's Windows stage.
+# What follows runs the real program: the resources' check in the prefix and on the display of
+# scripts/test.sh's Windows stage, the story's rows each in a session and prefix of their own.
 if(NOT CMAKE_CROSSCOMPILING OR NOT TARGET danse)
   return()
 endif()
