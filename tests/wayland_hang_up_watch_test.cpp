@@ -2,8 +2,8 @@
 // with its line when the compositor's end closes while a loop that never looks
 // runs, and goes on when the watch is over first.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
