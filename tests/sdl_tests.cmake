@@ -35,6 +35,8 @@ danse_add_test(wayland_probe_test SOURCES wayland_probe_test.cpp LIBS danse_sdl_
 # What the compositor is answered mid-dance leaves at once.
 pkg_check_modules(DANSE_TEST_WAYLAND REQUIRED IMPORTED_TARGET wayland-client)
 danse_add_test(wayland_alive_test SOURCES wayland_alive_test.cpp LIBS danse_sdl_wayland PkgConfig::DANSE_TEST_WAYLAND)
+# A compositor gone while SDL spins waiting on it ends the program with its line.
+danse_add_test(wayland_hang_up_watch_test SOURCES wayland_hang_up_watch_test.cpp LIBS danse_sdl_wayland)
 danse_add_test(deadline_io_test SOURCES deadline_io_test.cpp LIBS danse_posix)
 
 # End to end: the real program under Xvfb, without and with a window manager, and on Wayland.

@@ -10,6 +10,7 @@
 #include "platform/sdl/sdl_font_cache.h"
 #include "platform/sdl/sdl_window_list.h"
 #include "platform/sdl/wayland/wayland_alive.h"
+#include "platform/sdl/wayland/wayland_hang_up_watch.h"
 #include "platform/sdl/wayland/wayland_window_of.h"
 #include "platform/sdl/x11/x11_frame_placement.h"
 
@@ -120,7 +121,12 @@ std::unique_ptr<TBackendButton> TSdlWindow::AddButton(const TButtonParams& param
 }
 
 void TSdlWindow::Show() {
-  SDL_ShowWindow(window_.get());
+  {
+    // On Wayland SDL waits here for the compositor's first configure, and
+    // never stops should the compositor go meanwhile.
+    const TWaylandHangUpWatch watch(window_.get());
+    SDL_ShowWindow(window_.get());
+  }
   // The size may have changed as the window was mapped.
   if (!screen_->Fits()) TakeSurface();
   Repaint();

@@ -27,7 +27,10 @@ bool WaylandDisplayLost(wl_display* display) {
 }
 
 void EndIfWaylandDisplayLost(wl_display* display) {
-  if (!WaylandDisplayLost(display)) return;
+  if (WaylandDisplayLost(display)) EndOnLostWaylandDisplay();
+}
+
+void EndOnLostWaylandDisplay() {
   char line[256];
   const int length = std::snprintf(line, sizeof line, "lost the connection to the display %s\n", DisplayName());
   if (length > 0) {

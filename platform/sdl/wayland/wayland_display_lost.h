@@ -12,3 +12,6 @@ bool WaylandDisplayLost(wl_display* display);
 // standard error and status 1; otherwise returns. Nothing more may be shown
 // on a display that is gone, and the windows' destructors would talk to it.
 void EndIfWaylandDisplayLost(wl_display* display);
+// Ends the program so, whatever the display's state: from any thread, for one
+// that saw the hang-up itself.
+[[noreturn]] void EndOnLostWaylandDisplay();
