@@ -16,5 +16,5 @@ ctest --preset web -R '^web_page_chromium$'
 
 mkdir -p docs
 cp build/release/tests/e2e-openbox/pictures/*.png build/release/tests/e2e-density-openbox-xft192/pictures/*.png \
-   build/mingw/tests/e2e-wine/pictures/*.png build/web/tests/web-page/chromium-pictures/*.png docs/
+   build/mingw/tests/e2e-wine/pictures/*.png build/web/tests/web_page_chromium-pictures/*.png docs/
 ls -l docs/*.png

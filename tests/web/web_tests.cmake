@@ -36,67 +36,51 @@ add_test(NAME web_worker_version
           ${CMAKE_CURRENT_BINARY_DIR}/web-worker-version)
 set_tests_properties(web_worker_version PROPERTIES LABELS web)
 
-# The page in each engine on the same table, served from a copy of the site that the check
-# changes (the picture replaced, removed, made a folder). Two tests an engine, side by side, each
-# with a copy of its own: the page's session (web_page_<engine>), and the sessions after it
-# (web_page_<engine>_app: the page at a reader's large font, installed as an app, and its notices
+# The page is checked three ways, each in each engine, two tests an engine side by side, each with
+# a work folder of its own: the page's session (<kind>_<engine>), and the sessions after it
+# (<kind>_<engine>_app: the page at a reader's large font, installed as an app, and its notices
 # where it cannot start), which would otherwise wait for the page's some 150 s of dances. An
-# engine that is not installed says so and counts as skipped. The page's session also takes the
-# README's picture of the page (scripts/screenshots.sh copies Chromium's into docs/).
-set(DANSE_PAGE_PARTS "page:page" "app:large-font,app,notice")
-foreach(engine chromium firefox webkit)
-  foreach(part ${DANSE_PAGE_PARTS})
-    string(REPLACE ":" ";" part ${part})
-    list(GET part 0 suffix)
-    list(GET part 1 sessions)
-    set(name web_page_${engine})
-    if(NOT suffix STREQUAL "page")
-      set(name ${name}_${suffix})
-    endif()
-    set(shots)
-    if(suffix STREQUAL "page")
-      set(shots --shots ${CMAKE_CURRENT_BINARY_DIR}/web-page/${engine}-pictures)
-    endif()
-    add_test(NAME ${name}
-      COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/page_check.py ${DANSE_SITE_DIR}
-              ${CMAKE_CURRENT_BINARY_DIR}/web-${suffix} --engines ${engine} --sessions ${sessions} ${shots})
-    set_tests_properties(${name} PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 1200)
+# engine that is not installed says so and counts as skipped. The command after LABELS and
+# TIMEOUT gets @ENGINE@, @WORK@ and @SESSIONS@ filled in; the built site's page session also
+# takes the README's picture of the page, which scripts/screenshots.sh copies from Chromium's.
+function(danse_web_check kind labels timeout)
+  foreach(engine chromium firefox webkit)
+    foreach(part "page:page" "app:large-font,app,notice")
+      string(REPLACE ":" ";" part ${part})
+      list(GET part 0 suffix)
+      list(GET part 1 sessions)
+      set(name ${kind}_${engine})
+      set(shots)
+      if(NOT suffix STREQUAL "page")
+        set(name ${name}_${suffix})
+      elseif(kind STREQUAL "web_page")
+        set(shots --shots ${CMAKE_CURRENT_BINARY_DIR}/${name}-pictures)
+      endif()
+      set(command)
+      foreach(word ${ARGN})
+        string(REPLACE "@ENGINE@" ${engine} word ${word})
+        string(REPLACE "@WORK@" ${CMAKE_CURRENT_BINARY_DIR}/${name} word ${word})
+        string(REPLACE "@SESSIONS@" ${sessions} word ${word})
+        list(APPEND command ${word})
+      endforeach()
+      add_test(NAME ${name} COMMAND ${command} ${shots})
+      set_tests_properties(${name} PROPERTIES LABELS "${labels}" SKIP_RETURN_CODE 77 TIMEOUT ${timeout})
+    endforeach()
   endforeach()
-endforeach()
+endfunction()
 
-# The web zip of this build, unpacked and checked as above, in the same two tests an engine,
-# each making and unpacking a zip of its own.
-foreach(engine chromium firefox webkit)
-  foreach(part ${DANSE_PAGE_PARTS})
-    string(REPLACE ":" ";" part ${part})
-    list(GET part 0 suffix)
-    list(GET part 1 sessions)
-    set(name web_package_${engine})
-    if(NOT suffix STREQUAL "page")
-      set(name ${name}_${suffix})
-    endif()
-    add_test(NAME ${name}
-      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
-              ${CMAKE_CURRENT_BINARY_DIR}/${name} ${engine} --sessions ${sessions})
-    set_tests_properties(${name} PROPERTIES LABELS "web;package" SKIP_RETURN_CODE 77 TIMEOUT 1200)
-  endforeach()
-endforeach()
-
+# The built site, served from a copy that the check changes (the picture replaced, removed, made
+# a folder).
+danse_web_check(web_page web 1200
+  /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/page_check.py ${DANSE_SITE_DIR} @WORK@
+  --engines @ENGINE@ --sessions @SESSIONS@)
+# The web zip of this build, each test making and unpacking a zip of its own.
+danse_web_check(web_package "web;package" 1200
+  bash ${CMAKE_CURRENT_SOURCE_DIR}/web/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} @WORK@
+  @ENGINE@ --sessions @SESSIONS@)
 # The same zip served by Debian's nginx under a subfolder, its precompressed files sent as they
 # are, the picture revalidated (304) and compressed on the fly, through the same rows (offline,
-# a file that does not come, a trickled picture among them), in the same two tests an engine.
-foreach(engine chromium firefox webkit)
-  foreach(part ${DANSE_PAGE_PARTS})
-    string(REPLACE ":" ";" part ${part})
-    list(GET part 0 suffix)
-    list(GET part 1 sessions)
-    set(name web_nginx_${engine})
-    if(NOT suffix STREQUAL "page")
-      set(name ${name}_${suffix})
-    endif()
-    add_test(NAME ${name}
-      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
-              ${CMAKE_CURRENT_BINARY_DIR}/${name} ${engine} --server nginx --sessions ${sessions})
-    set_tests_properties(${name} PROPERTIES LABELS "web;package" SKIP_RETURN_CODE 77 TIMEOUT 1800)
-  endforeach()
-endforeach()
+# a file that does not come, a trickled picture among them).
+danse_web_check(web_nginx "web;package" 1800
+  bash ${CMAKE_CURRENT_SOURCE_DIR}/web/package_check.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} @WORK@
+  @ENGINE@ --server nginx --sessions @SESSIONS@)
