@@ -4,7 +4,7 @@
 
 #include <atk-bridge.h>
 #include <atspi/atspi.h>
-#include <dlfcn.h>
+#include "platform/atspi/dl_library.h"
 
 #include <string>
 #include <type_traits>
@@ -18,12 +18,6 @@ static_assert(std::is_same_v<decltype(TA11yBridgeLibrary::Init), decltype(&atk_b
 static_assert(std::is_same_v<decltype(TA11yBridgeLibrary::Cleanup), decltype(&atk_bridge_adaptor_cleanup)>);
 static_assert(std::is_same_v<decltype(TA11yBridgeLibrary::A11yBus), decltype(&atspi_get_a11y_bus)>);
 
-template <class TFunction>
-bool Find(void* library, const char* name, TFunction& function) {
-  function = reinterpret_cast<TFunction>(dlsym(library, name));
-  return function != nullptr;
-}
-
 struct TLoaded {
   TA11yBridgeLibrary Library;
   std::string Why;
@@ -31,17 +25,13 @@ struct TLoaded {
 
 TLoaded Load() {
   TLoaded loaded;
-  void* library = dlopen(BridgeSoname, RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* error = dlerror();
-    loaded.Why = error ? error : BridgeSoname;
-    return loaded;
-  }
+  void* library = dl_library::Open(BridgeSoname, loaded.Why);
+  if (!library) return loaded;
   TA11yBridgeLibrary& found = loaded.Library;
   // libatspi's function is found through the bridge, which depends on it.
-  if (!Find(library, "atk_bridge_adaptor_init", found.Init) ||
-      !Find(library, "atk_bridge_adaptor_cleanup", found.Cleanup) ||
-      !Find(library, "atspi_get_a11y_bus", found.A11yBus)) {
+  if (!dl_library::Find(library, "atk_bridge_adaptor_init", found.Init) ||
+      !dl_library::Find(library, "atk_bridge_adaptor_cleanup", found.Cleanup) ||
+      !dl_library::Find(library, "atspi_get_a11y_bus", found.A11yBus)) {
     loaded.Library = {};
     loaded.Why = std::string(BridgeSoname) + " lacks the bridge's entry points";
   }

@@ -2,7 +2,7 @@
 // dependencies), each function the room calls looked up in it.
 #include "platform/atspi/atk_library.h"
 
-#include <dlfcn.h>
+#include "platform/atspi/dl_library.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,12 +11,6 @@
 namespace {
 
 constexpr const char* AtkSoname = "libatk-1.0.so.0";
-
-template <class TFunction>
-bool Find(void* library, const char* name, TFunction& function) {
-  function = reinterpret_cast<TFunction>(dlsym(library, name));
-  return function != nullptr;
-}
 
 struct TLoaded {
   TAtkLibrary Library;
@@ -27,17 +21,13 @@ struct TLoaded {
 TLoaded Load() {
   TLoaded loaded;
   // Its handle finds GLib's and GObject's functions too: they are its dependencies.
-  void* library = dlopen(AtkSoname, RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* error = dlerror();
-    loaded.Why = error ? error : AtkSoname;
-    return loaded;
-  }
+  void* library = dl_library::Open(AtkSoname, loaded.Why);
+  if (!library) return loaded;
   bool complete = true;
-#define DANSE_ATK_FIND(member, function)                                 \
-  if (complete && !Find(library, #function, loaded.Library.member)) { \
-    complete = false;                                                    \
-    loaded.Why = std::string(AtkSoname) + " lacks " #function;           \
+#define DANSE_ATK_FIND(member, function)                                          \
+  if (complete && !dl_library::Find(library, #function, loaded.Library.member)) { \
+    complete = false;                                                             \
+    loaded.Why = std::string(AtkSoname) + " lacks " #function;                    \
   }
   DANSE_ATK_FUNCTIONS(DANSE_ATK_FIND)
 #undef DANSE_ATK_FIND
