@@ -34,7 +34,7 @@ import pictures as readme  # noqa: E402
 import session as sessions  # noqa: E402
 import wine_driver  # noqa: E402
 import desktop_check  # noqa: E402
-from desktop_check import BLACK, MISSING_TEXT, WHITE, Check, Failed, RunRows  # noqa: E402
+from desktop_check import BLACK, MISSING_TEXT, WHITE, Caption, Check, Failed, RunRows, Stretched  # noqa: E402
 from figures import Figures  # noqa: E402
 
 from PIL import Image  # noqa: E402
@@ -220,13 +220,6 @@ def Drawn(story):
         Check(story.At("start", point) == WHITE, f"{what} at {point} is {story.At('start', point)}, not white")
 
 
-def Caption(story):
-    x0, y0 = story.corner
-    x1, y1 = story.onceCorner
-    Check(density_check.caption(str(story.out / "start.png"), x0, y0, str(story.out / "once.png"), x1, y1) == 0,
-          "the caption is the 1x one doubled")
-
-
 def TheBox(story):
     desktop = story.desktop
     story.Click(story.f["click"])
@@ -283,11 +276,6 @@ def Breathing(story):
         return density_check.breathe(str(story.out / "frame.png"), str(story.picture), x, y, story.ppi,
                                      width, height) == 0
     story.Wait("a breathing frame sampled at the screen's pixels", sampled)
-
-
-def Stretched(story):
-    story.WaitPixel("stretched", story.f["stretched"], WHITE, equal=False, bound=120,
-                    what="a stretched frame at its far point")
 
 
 def Trail(story):

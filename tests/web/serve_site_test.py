@@ -463,13 +463,7 @@ def CheckIdleFlood(script):
         threads = script.Threads()
         if threads > THREADS_AT_MOST:
             failures.append(f"idle flood: {threads} threads in the server, more than {THREADS_AT_MOST}")
-        for i in range(ORDINARY):
-            try:
-                status, _, body = Fetch(script.port, "/", {"Connection": "close"})
-            except OSError as e:
-                status, body = f"no answer ({e})", b""
-            if status != 200 or body != b"the page":
-                failures.append(f"idle flood: ordinary request {i + 1}: {status}")
+        failures += OrdinaryAnswered(script, "idle flood")
         for sock in idle:
             sock.setblocking(False)
             try:
@@ -485,6 +479,20 @@ def CheckIdleFlood(script):
             sock.close()
     print(f"idle flood: {IDLE} idle connections, {ORDINARY} ordinary requests answered with "
           f"{stillOpen} idle ones still held")
+    return failures
+
+
+def OrdinaryAnswered(script, what):
+    """ORDINARY plain requests for the page, one after another: a failure each that is not
+    answered whole, told as what's."""
+    failures = []
+    for i in range(ORDINARY):
+        try:
+            status, _, body = Fetch(script.port, "/", {"Connection": "close"})
+        except OSError as e:
+            status, body = f"no answer ({e})", b""
+        if status != 200 or body != b"the page":
+            failures.append(f"{what}: ordinary request {i + 1}: {status}")
     return failures
 
 
@@ -504,13 +512,7 @@ def CheckSlowReaders(script):
     except OSError as e:
         failures.append(f"slow readers: {len(slow)} asked, and not all answers begun ({e})")
     try:
-        for i in range(ORDINARY):
-            try:
-                status, _, body = Fetch(script.port, "/", {"Connection": "close"})
-            except OSError as e:
-                status, body = f"no answer ({e})", b""
-            if status != 200 or body != b"the page":
-                failures.append(f"slow readers: ordinary request {i + 1}: {status}")
+        failures += OrdinaryAnswered(script, "slow readers")
     finally:
         for sock in slow:
             sock.close()
